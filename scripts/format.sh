@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Applies .clang-format to the C++ sources; with --check only reports what is off.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+[ ${#files[@]} -eq 0 ] && exit 0
+if [ "${1:-}" = "--check" ]; then
+  clang-format --dry-run --Werror "${files[@]}"
+else
+  clang-format -i "${files[@]}"
+fi

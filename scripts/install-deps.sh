@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quagmoor needs to build, run and test.
+# Only what is missing is installed, so a second run returns at once.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake make pkg-config
+  libsfml-dev libbox2d-dev nlohmann-json3-dev libgtest-dev
+  xvfb xauth xdotool python3-xlib x11-utils
+  clang-format
+  libopenal1 libopenal-data
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

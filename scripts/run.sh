@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Starts the game from bin/, the folder it reads ../assets from and writes its scores into.
+set -euo pipefail
+cd "$(dirname "$0")/../bin"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "quagmoor: no display found (DISPLAY is not set); start it from a desktop session." >&2
+  exit 1
+fi
+exec ./quagmoor

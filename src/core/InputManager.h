@@ -1,0 +1,51 @@
+#pragma once
+
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Keyboard.hpp>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+namespace fyr_gd
+{
+
+/// Number of players with a binding table; the game has one.
+constexpr int PLAYER_COUNT = 1;
+
+/// The keyboard state of the whole game, queried by named action. Window events set raw key states;
+/// update() makes them visible for one frame, so every part of a frame sees the same picture.
+class InputManager
+{
+public:
+    /// The one instance, created on first use.
+    static InputManager& getInstance();
+
+    /// Binds action to key for a player, replacing an earlier binding of the same action.
+    void bind(const std::string& action, sf::Keyboard::Key key, int playerIdx = 0);
+
+    /// Records a key press or release; other events and unknown keys (code -1) are ignored.
+    void process(const sf::Event& event);
+
+    /// Moves the key states on by one frame. Call once per frame, before anything queries them.
+    void update();
+
+    /// The action's key is down this frame. An unbound action answers for key code 0.
+    bool isKeyDown(const std::string& action, int playerIdx = 0) const;
+    /// The action's key went down this frame.
+    bool isKeyPressed(const std::string& action, int playerIdx = 0) const;
+    /// The action's key went up this frame.
+    bool isKeyReleased(const std::string& action, int playerIdx = 0) const;
+
+private:
+    using KeyStates = std::array<bool, sf::Keyboard::KeyCount>;
+
+    int keyOf(const std::string& action, int playerIdx) const;
+
+    KeyStates m_lastFrameKeys{};
+    KeyStates m_thisFrameKeys{};
+    KeyStates m_eventFrameKeys{};
+    std::array<std::unordered_map<std::string, int>, PLAYER_COUNT> m_actionBinding;
+};
+
+} // namespace fyr_gd

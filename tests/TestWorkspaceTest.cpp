@@ -1,0 +1,16 @@
+#include "support/TestWorkspace.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TEST(TestWorkspace, RunsInATemporaryBinFolderBesideTheAssets)
+{
+    EXPECT_EQ(fs::current_path(), quagmoor_test::workDir());
+    EXPECT_EQ(fs::current_path().filename(), "bin");
+    EXPECT_NE(fs::current_path(), quagmoor_test::sourceDir() / "bin");
+    EXPECT_TRUE(fs::is_directory("../assets"));
+    EXPECT_TRUE(fs::equivalent("../assets", quagmoor_test::sourceDir() / "assets"));
+}
