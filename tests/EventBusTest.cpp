@@ -243,25 +243,27 @@ TEST(EventBus, RemovalInsideANestedDeliveryWaitsForTheOuterOne)
 {
     Log log;
     auto& bus = EventBus::getInstance();
-    ListenerId later = 0;
-    bus.addListener(PingEvent::Type,
-                    [&](std::shared_ptr<IEvent>)
-                    {
-                        log.push_back("ping1");
-                        fire<PongEvent>();
-                    });
-    later = logging(PingEvent::Type, log, "ping2");
+    const auto outer = bus.addListener(PingEvent::Type,
+                                       [&log](std::shared_ptr<IEvent>)
+                                       {
+                                           fire<PongEvent>();
+                                           log.push_back("ping1 after pong");
+                                       });
+    const auto later = logging(PingEvent::Type, log, "ping2");
     bus.addListener(PongEvent::Type,
                     [&](std::shared_ptr<IEvent>)
                     {
                         log.push_back("pong");
+                        bus.removeListener(outer);
                         bus.removeListener(later);
                     });
 
     fire<PingEvent>();
 
-    EXPECT_EQ(log, (Log{"ping1", "pong"}));
-    EXPECT_EQ(EventBusTestAccess::linkedEntries(PingEvent::Type), 1u);
+    EXPECT_EQ(log, (Log{"pong", "ping1 after pong"}));
+    EXPECT_EQ(EventBusTestAccess::linkedEntries(PingEvent::Type), 0u);
+    fire<PingEvent>();
+    EXPECT_EQ(log.size(), 2u);
 }
 
 TEST(EventBus, ProcessEventsWithEmptyQueuesOnlySwitchesTheQueue)
