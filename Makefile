@@ -2,7 +2,9 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test format
+SANITIZE_DIR ?= build-sanitize
+
+.PHONY: deps build run test format test-sanitize
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,3 +21,8 @@ test: build
 
 format: deps
 	@bash scripts/format.sh
+
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAGMOOR_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@bash scripts/test-sanitize.sh $(SANITIZE_DIR)
