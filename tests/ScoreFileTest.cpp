@@ -140,3 +140,10 @@ TEST(ScoreFile, SaveWhoseRenameFailsKeepsTheOldEntryAndRemovesTheTemporaryFile)
     EXPECT_TRUE(fs::is_directory("score.txt/inside"));
     EXPECT_FALSE(fs::exists(std::string("score.txt") + fyr_gd::SCORE_TEMP_SUFFIX));
 }
+
+TEST(ScoreFile, RankedTableNumbersEveryLineAndEndsEachWithALineFeed)
+{
+    EXPECT_EQ(fyr_gd::formatRankedTable({}), "");
+    EXPECT_EQ(fyr_gd::formatRankedTable({120, 80, 80}), "1   120\n2   80\n3   80\n");
+    EXPECT_EQ(fyr_gd::formatRankedTable({-4}), "1   -4\n");
+}

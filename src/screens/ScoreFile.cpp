@@ -28,6 +28,14 @@ void keepBestScores(std::vector<int>& values)
         values.resize(HIGHSCORE_COUNT);
 }
 
+std::string formatRankedTable(const std::vector<int>& values)
+{
+    std::string table;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        table += std::to_string(i + 1) + "   " + std::to_string(values[i]) + "\n";
+    return table;
+}
+
 namespace
 {
 bool writeTemporary(const std::string& tempPath, const std::vector<int>& values)

@@ -27,4 +27,7 @@ void keepBestScores(std::vector<int>& values);
 /// "Error opening file: " and path to std::cerr and returns false.
 bool writeScores(const std::string& path, const std::vector<int>& values);
 
+/// One line per value, in list order: the rank counted from 1, three blanks, the value, a line feed.
+std::string formatRankedTable(const std::vector<int>& values);
+
 } // namespace fyr_gd
