@@ -4,8 +4,9 @@ JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
 
-.PHONY: deps build run test format test-sanitize
+.PHONY: deps build run test format test-sanitize fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,3 +28,6 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAGMOOR_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@bash scripts/test-sanitize.sh $(SANITIZE_DIR)
+
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_DIR)

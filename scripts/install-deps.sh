@@ -9,6 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool python3-xlib x11-utils
   libgl1-mesa-dri  # OpenGL in software (Mesa), for the window under Xvfb
   clang-format
+  clang libclang-rt-14-dev
   libopenal1 libopenal-data
   fonts-dejavu-core
 )
