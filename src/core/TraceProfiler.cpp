@@ -48,6 +48,8 @@ void TraceProfiler::beginSession(const std::string& name, const std::string& fil
     if (m_activeSession)
         endSession();
     m_activeSession = true;
+    m_eventBytes = 0;
+    m_sessionFull = false;
     m_outputStream.open(filepath, std::ios::out | std::ios::trunc);
     m_outputStream << "{\"otherData\": {},\"traceEvents\":[";
     m_sessionName = name;
@@ -69,23 +71,33 @@ void TraceProfiler::writeProfile(const ProfileResult& result)
     if (!m_activeSession)
         return;
 
-    if (m_profileCount++ > 0)
-        m_outputStream << ",";
+    if (m_sessionFull)
+        return;
 
     std::string name = result.name;
     for (char& c : name)
         if (c == '"')
             c = '\'';
 
-    m_outputStream << "{";
-    m_outputStream << "\"cat\":\"function\",";
-    m_outputStream << "\"dur\":" << (result.end - result.start) << ",";
-    m_outputStream << "\"name\":\"" << name << "\",";
-    m_outputStream << "\"ph\":\"X\",";
-    m_outputStream << "\"pid\":0,";
-    m_outputStream << "\"tid\":" << result.threadId << ",";
-    m_outputStream << "\"ts\":" << result.start;
-    m_outputStream << "}";
+    std::string event = m_profileCount > 0 ? "," : "";
+    event += "{";
+    event += "\"cat\":\"function\",";
+    event += "\"dur\":" + std::to_string(result.end - result.start) + ",";
+    event += "\"name\":\"" + name + "\",";
+    event += "\"ph\":\"X\",";
+    event += "\"pid\":0,";
+    event += "\"tid\":" + std::to_string(result.threadId) + ",";
+    event += "\"ts\":" + std::to_string(result.start);
+    event += "}";
+
+    if (m_eventBytes + event.size() > m_maxEventBytes)
+    {
+        m_sessionFull = true;
+        return;
+    }
+    m_eventBytes += event.size();
+    ++m_profileCount;
+    m_outputStream << event;
 }
 
 ProfileScope::ProfileScope(const std::string& name) : m_startTimepoint(std::chrono::steady_clock::now())

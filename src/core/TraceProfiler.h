@@ -33,8 +33,12 @@ public:
     /// The one instance, created on first use; at process exit it writes the open session's footer.
     static TraceProfiler& getInstance();
 
-    /// Tests may build their own instance; the game uses getInstance().
-    TraceProfiler() = default;
+    /// Events a session may write into its file, in bytes (separators included). Later events are dropped
+    /// as if the disk were full, so a long run keeps a bounded file that still gets its footer.
+    static constexpr std::uint64_t MAX_EVENT_BYTES = std::uint64_t{256} * 1024 * 1024;
+
+    /// Tests may build their own instance, with a smaller cap; the game uses getInstance().
+    explicit TraceProfiler(std::uint64_t maxEventBytes = MAX_EVENT_BYTES) : m_maxEventBytes(maxEventBytes) {}
     /// Ends an open session as endSession() does.
     ~TraceProfiler();
     TraceProfiler(const TraceProfiler&) = delete;
@@ -45,7 +49,8 @@ public:
     void beginSession(const std::string& name, const std::string& filepath);
     /// Writes the footer and closes the file; does nothing when no session is open.
     void endSession();
-    /// Appends one event to the open session's file; with no open session the event is dropped.
+    /// Appends one event to the open session's file; with no open session the event is dropped, and so is
+    /// every event from the first one that would take the session past the byte cap.
     /// Double quotes in the name are written as single quotes. Thread-safe.
     void writeProfile(const ProfileResult& result);
 
@@ -55,6 +60,11 @@ private:
     int m_profileCount = 0;
     std::mutex m_lock;
     bool m_activeSession = false;
+    std::uint64_t m_maxEventBytes;
+    /// Bytes of events written since the session began.
+    std::uint64_t m_eventBytes = 0;
+    /// Set once an event did not fit under the cap; cleared when a session begins.
+    bool m_sessionFull = false;
 };
 
 /// Times its own lifetime and writes one complete event to TraceProfiler::getInstance() when stopped or
