@@ -1,0 +1,140 @@
+#include "screens/ScoreFile.h"
+#include "support/StreamCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using fyr_gd::readScores;
+using fyr_gd::writeScores;
+
+namespace
+{
+std::string readText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string tableText(const std::vector<int>& values)
+{
+    std::string text;
+    for (int value : values)
+        text += std::to_string(value) + "\n";
+    return text;
+}
+} // namespace
+
+TEST(ScoreFileFaults, BrokenTablesReadUpToTheirFirstUnusableToken)
+{
+    struct Case
+    {
+        const char* what;
+        std::string content;
+        std::vector<int> values;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"words", "best scores\n100\n", {}},
+        {"binary",
+         std::string("\0\xff\x10"
+                     "7\n",
+                     5),
+         {}},
+        {"beyond int", "5\n2147483648\n7\n", {5}},
+        {"below int", "-2147483649\n3\n", {}},
+        {"the int range's ends", "2147483647\n-2147483648\n", {INT_MAX, INT_MIN}},
+        {"white space of all kinds", "  12\r\n\t-3 \v 0\n\n", {12, -3, 0}},
+        {"no final line feed", "8\n9", {8, 9}},
+    };
+    for (const Case& c : cases)
+    {
+        writeText("highscores.txt", c.content);
+        std::vector<int> values;
+        EXPECT_TRUE(readScores("highscores.txt", values)) << c.what;
+        EXPECT_EQ(values, c.values) << c.what;
+    }
+}
+
+TEST(ScoreFileFaults, ThousandsOfLinesAreReadAndCutToTheEightBest)
+{
+    std::string content;
+    for (int i = 0; i < 5000; ++i)
+        content += std::to_string((i * 7919) % 5000 - 100) + "\n";
+    writeText("highscores.txt", content);
+    std::vector<int> values;
+    ASSERT_TRUE(readScores("highscores.txt", values));
+    EXPECT_EQ(values.size(), 5000u);
+    fyr_gd::keepBestScores(values);
+    EXPECT_EQ(values, (std::vector<int>{4899, 4898, 4897, 4896, 4895, 4894, 4893, 4892}));
+    ASSERT_TRUE(writeScores("highscores.txt", values));
+    EXPECT_EQ(readText("highscores.txt"), tableText(values));
+}
+
+TEST(ScoreFileFaults, AFullDiskKeepsTheOldTableAndReportsThePath)
+{
+    writeText("highscores.txt", "50\n40\n");
+    // Every write into /dev/full fails with "no space left on device".
+    fs::create_symlink("/dev/full", std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX);
+    quagmoor_test::StreamCapture err(std::cerr);
+    EXPECT_FALSE(writeScores("highscores.txt", {99, 50, 40}));
+    EXPECT_EQ(err.text(), "Error opening file: highscores.txt\n");
+    EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
+}
+
+TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)
+{
+    const std::vector<int> oldTable{900, 800, 700, 600, 500, 400, 300, 200};
+    const std::vector<int> newTable{-1, -22, -333, -4444, -55555, -666666, -7777777, -88888888};
+    int killedWhileSaving = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        ASSERT_TRUE(writeScores("highscores.txt", oldTable));
+        const pid_t saver = fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0)
+        {
+            // The child saves the two tables in turn until it is killed.
+            for (;;)
+            {
+                writeScores("highscores.txt", newTable);
+                writeScores("highscores.txt", oldTable);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + 97 * round));
+        ASSERT_EQ(kill(saver, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(saver, &status, 0), saver);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        killedWhileSaving += fs::exists(std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX) ? 1 : 0;
+
+        const std::string text = readText("highscores.txt");
+        EXPECT_TRUE(text == tableText(oldTable) || text == tableText(newTable))
+            << "round " << round << " left:\n"
+            << text;
+        std::vector<int> values;
+        ASSERT_TRUE(readScores("highscores.txt", values));
+        EXPECT_EQ(values.size(), 8u) << "round " << round;
+    }
+    // The kills must have hit saves in progress, or the test proves nothing.
+    EXPECT_GT(killedWhileSaving, 0);
+}
