@@ -248,6 +248,7 @@ TEST(PhysicsManager, ObjectDroppedBeforeTheNextStepNeverReportsAContact)
     // Released without the physics manager ever seeing a mark, as when its owner drops it first.
     dropped->markForDelete();
     dropped.reset();
+    EXPECT_EQ(manager.getBodies().size(), 1u) << "the manager still points at a destroyed component";
     manager.update(1.0f / 60.0f);
 
     EXPECT_TRUE(log.calls.empty());
