@@ -34,7 +34,8 @@ public:
 
     /// Queues the outline of a polygon fixture placed like the game object (pixels, degrees):
     /// outline with alpha 255, fill with alpha 80.
-    void drawPolygonShape(const b2PolygonShape& shape, const sf::Transformable& placement, const b2Color& color);
+    void drawPolygonShape(const b2PolygonShape& shape, const sf::Transformable& placement,
+                          const b2Color& color);
 
     /// Queues an unfilled outline of a bounding box given in metres.
     void drawAABB(const b2AABB& box, const sf::Color& color);
@@ -44,7 +45,8 @@ public:
     void DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color) override;
     /// The circle's position is its bounding-box corner (SFML's default origin), not its centre.
     void DrawCircle(const b2Vec2& center, float radius, const b2Color& color) override;
-    void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color) override;
+    void DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis,
+                         const b2Color& color) override;
     void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color) override;
     /// Queues the body's x axis in red and the axis against its y axis (up on screen) in green,
     /// each 0.15 m long.

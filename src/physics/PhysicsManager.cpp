@@ -20,7 +20,7 @@ namespace
 // The manager the world reports contacts to, so a destroyed manager can withdraw itself.
 PhysicsManager* s_contactListener = nullptr;
 
-ColliderComponent* colliderOf(const b2Fixture* fixture)
+ColliderComponent* colliderOf(b2Fixture* fixture)
 {
     return reinterpret_cast<ColliderComponent*>(fixture->GetUserData().pointer);
 }
@@ -42,12 +42,12 @@ void PhysicsManager::init()
     s_contactListener = this;
 
     auto& bus = EventBus::getInstance();
-    m_listenerIds.push_back(bus.addListener(RigidBodyCreateEvent::Type, [this](std::shared_ptr<IEvent> event) {
-        m_bodies.push_back(&std::static_pointer_cast<RigidBodyCreateEvent>(event)->getData());
-    }));
-    m_listenerIds.push_back(bus.addListener(RigidBodyDestroyEvent::Type, [this](std::shared_ptr<IEvent> event) {
-        forgetBody(std::static_pointer_cast<RigidBodyDestroyEvent>(event)->getData());
-    }));
+    m_listenerIds.push_back(bus.addListener(
+        RigidBodyCreateEvent::Type, [this](std::shared_ptr<IEvent> event)
+        { m_bodies.push_back(&std::static_pointer_cast<RigidBodyCreateEvent>(event)->getData()); }));
+    m_listenerIds.push_back(
+        bus.addListener(RigidBodyDestroyEvent::Type, [this](std::shared_ptr<IEvent> event)
+                        { forgetBody(std::static_pointer_cast<RigidBodyDestroyEvent>(event)->getData()); }));
 }
 
 void PhysicsManager::forgetBody(RigidBodyComponent& component)
@@ -116,15 +116,18 @@ const std::shared_ptr<b2World>& PhysicsManager::getWorld()
 
 void PhysicsManager::queueDestroyBody(b2Body* body)
 {
-    s_queuedActions.emplace_back([body]() {
-        const std::shared_ptr<b2World> world = s_world;
-        world->DestroyBody(body);
-    });
+    s_queuedActions.emplace_back(
+        [body]()
+        {
+            const std::shared_ptr<b2World> world = s_world;
+            world->DestroyBody(body);
+        });
 }
 
 void PhysicsManager::queueSetTransform(b2Body* body, const sf::Vector2f& pixelPosition, float angle)
 {
-    s_queuedActions.emplace_back([body, pixelPosition, angle]() { body->SetTransform(toMeters(pixelPosition), angle); });
+    s_queuedActions.emplace_back([body, pixelPosition, angle]()
+                                 { body->SetTransform(toMeters(pixelPosition), angle); });
 }
 
 void PhysicsManager::runQueuedActions()

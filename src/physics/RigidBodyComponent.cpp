@@ -27,12 +27,16 @@ b2Color toB2Color(const sf::Color& color)
 
 } // namespace
 
-RigidBodyComponent::RigidBodyComponent(GameObject& gameObject, const b2BodyType& type) : IComponent(gameObject)
+RigidBodyComponent::RigidBodyComponent(GameObject& gameObject, const b2BodyType& type)
+    : IComponent(gameObject)
 {
     b2BodyDef bodyDef;
     bodyDef.type = type;
     bodyDef.position = toMeters(m_gameObject.getPosition());
-    m_body = PhysicsManager::getWorld()->CreateBody(&bodyDef);
+    b2World& world = *PhysicsManager::getWorld();
+    // Box2D refuses bodies while it steps, and Debian's build asserts on the attempt, so ask first.
+    if (!world.IsLocked())
+        m_body = world.CreateBody(&bodyDef);
     if (m_body == nullptr)
         sf::err() << "Error creating rigidbody" << std::endl;
     // Walking characters turn only when the game says so, never from a collision.
