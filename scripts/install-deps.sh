@@ -9,7 +9,7 @@ PACKAGES=(
   xvfb xauth xdotool python3-xlib x11-utils
   clang-format
   libopenal1 libopenal-data
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-sixtyfour
 )
 
 missing=()
