@@ -6,4 +6,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "quagmoor: no display found (DISPLAY is not set); start it from a desktop session." >&2
   exit 1
 fi
+if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
+  echo "quagmoor: cannot open the display $DISPLAY (is the X server running and may this user use it?)." >&2
+  exit 1
+fi
 exec ./quagmoor

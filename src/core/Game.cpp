@@ -1,0 +1,127 @@
+#include "core/Game.h"
+
+#include "core/InputManager.h"
+#include "core/TraceProfiler.h"
+
+#include <SFML/Window/Event.hpp>
+
+namespace fyr_gd
+{
+
+Game::Game(uint32_t width, uint32_t height, const std::string& title)
+    : m_width(width), m_height(height), m_title(title)
+{
+}
+
+void Game::run()
+{
+    TraceProfiler::getInstance().beginSession("startup", "startup.json");
+    if (!init())
+        return;
+    TraceProfiler::getInstance().endSession();
+    TraceProfiler::getInstance().beginSession("runtime", "runtime.json");
+
+    while (m_window.isOpen())
+    {
+        ProfileScope frameScope("Frame");
+        ProfileScope processEventsScope("Process Events");
+
+        sf::Event event;
+        while (m_window.pollEvent(event))
+        {
+            if (event.type == sf::Event::Closed)
+            {
+                // The events still pending, this frame's update and its draw are skipped.
+                m_gameStateManager.shutdown();
+                m_window.close();
+                processEventsScope.stop();
+                frameScope.stop();
+                return;
+            }
+            if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased)
+                m_inputManager->process(event);
+            // Whether the GUI used the event does not matter: a key has already reached the InputManager.
+            m_gui.handleEvent(event);
+        }
+        processEventsScope.stop();
+
+        update();
+        draw();
+        frameScope.stop();
+    }
+    // Only reached when the window was never opened or closed without a Closed event.
+    m_gameStateManager.shutdown();
+}
+
+bool Game::init()
+{
+    ProfileScope profileScope("fyr_gd::Game::init");
+
+    setupInput();
+
+    // Part 4.3 (physics): m_debugDraw becomes &DebugDraw::getInstance() here, which loads the debug font.
+
+    // The screens (Parts 7.1, 7.3, 7.4) register "MenuState", "MainState" and "EndState" here, in that
+    // order, each as a std::make_shared state built with (&m_gameStateManager, this). Until then there are
+    // none, so the request for "MenuState" below is dropped and no state is ever current.
+
+    m_window.create(sf::VideoMode(m_width, m_height, 32), m_title, sf::Style::Default);
+    m_gui.setTarget(m_window);
+    m_gameStateManager.setState("MenuState");
+    return true;
+}
+
+void Game::setupInput()
+{
+    m_inputManager = &InputManager::getInstance();
+    m_inputManager->bind("Exit", sf::Keyboard::Escape, 0);
+    m_inputManager->bind("Select", sf::Keyboard::Space, 0);
+    m_inputManager->bind("Replay", sf::Keyboard::R, 0);
+    m_inputManager->bind("up", sf::Keyboard::W, 0);
+    m_inputManager->bind("left", sf::Keyboard::A, 0);
+    m_inputManager->bind("down", sf::Keyboard::S, 0);
+    m_inputManager->bind("right", sf::Keyboard::D, 0);
+    m_inputManager->bind("space", sf::Keyboard::Space, 0);
+    m_inputManager->bind("debugdraw", sf::Keyboard::F1, 0);
+}
+
+void Game::update()
+{
+    ProfileScope profileScope("fyr_gd::Game::update");
+
+    // Created by the first call, so the first frame's deltaTime is close to 0.
+    static sf::Clock deltaClock;
+    const float deltaTime = deltaClock.restart().asSeconds();
+
+    m_inputManager->update();
+    m_gameStateManager.update(deltaTime);
+
+    // Part 4.3 (physics): m_debugDraw->update() here toggles debug drawing when "debugdraw" was released.
+
+    if (m_fpsClock.getElapsedTime().asSeconds() >= 1.0f)
+    {
+        m_fps = m_frameCount;
+        m_frameCount = 0;
+        m_fpsClock.restart();
+    }
+    // The frame that closed a period counts toward the next one.
+    ++m_frameCount;
+
+    m_window.setTitle(m_title + " | FPS: " + std::to_string(m_fps));
+}
+
+void Game::draw()
+{
+    ProfileScope profileScope("fyr_gd::Game::draw");
+
+    m_window.clear(sf::Color(0, 0, 0, 255));
+    m_gameStateManager.draw();
+
+    // Part 4.3 (physics): when debug drawing is on, draw m_debugDraw's queued shapes here in queue order with
+    // default render states; then empty the queue every frame, whether debug drawing is on or not.
+
+    m_gui.draw();
+    m_window.display();
+}
+
+} // namespace fyr_gd

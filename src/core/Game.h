@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/GameStateManager.h"
+#include "core/Gui.h"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Clock.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace fyr_gd
+{
+
+class InputManager;
+class DebugDraw;
+
+/// The application: owns the window, the states and the GUI, and runs the main loop until the window is
+/// closed. Build exactly one, as a local object of the program entry.
+class Game
+{
+public:
+    Game(uint32_t width, uint32_t height, const std::string& title);
+
+    /// Runs start-up in the trace session "startup", then the main loop in "runtime" (its footer is written
+    /// when the TraceProfiler is destroyed at process exit). Returns when the window has been closed.
+    void run();
+
+    /// The window states draw onto; open from the end of init() until the window is closed.
+    sf::RenderWindow& getWindow() { return m_window; }
+    /// The GUI layer, drawn above the state every frame.
+    tgui::Gui& getGui() { return m_gui; }
+
+private:
+    /// Binds the input actions, registers the states, opens the window, binds the GUI and requests the
+    /// first state (entered in the first update). Always returns true.
+    bool init();
+    /// Fetches the InputManager and binds the nine actions for player 0.
+    void setupInput();
+    /// One frame of logic: input, pending state switch, current state, FPS title.
+    void update();
+    /// One frame of drawing: clear, current state, GUI, display.
+    void draw();
+
+    uint32_t m_width;
+    uint32_t m_height;
+    std::string m_title;
+    sf::RenderWindow m_window;
+    GameStateManager m_gameStateManager;
+    InputManager* m_inputManager = nullptr;
+    DebugDraw* m_debugDraw = nullptr;
+    uint32_t m_frameCount = 0;
+    uint32_t m_fps = 0;
+    sf::Clock m_fpsClock;
+    tgui::Gui m_gui;
+};
+
+} // namespace fyr_gd

@@ -1,0 +1,17 @@
+#include "core/GameState.h"
+
+namespace fyr_gd
+{
+
+GameState::GameState(GameStateManager* gameStateManager, Game* game)
+    : m_gameStateManager(gameStateManager), m_game(game)
+{
+}
+
+GameState::~GameState() = default;
+
+void GameState::init() {}
+
+void GameState::exit() {}
+
+} // namespace fyr_gd

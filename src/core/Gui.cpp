@@ -1,0 +1,40 @@
+#include "core/Gui.h"
+
+#include <utility>
+
+namespace tgui
+{
+
+void Gui::setTarget(sf::RenderTarget& target)
+{
+    m_target = &target;
+}
+
+bool Gui::handleEvent(const sf::Event& /*event*/)
+{
+    return false;
+}
+
+void Gui::draw()
+{
+    if (m_target == nullptr || m_widgets.empty())
+        return;
+    // Widgets sit in the target's pixel coordinates, whatever view a state has set for its own drawing.
+    const sf::View stateView = m_target->getView();
+    m_target->setView(m_target->getDefaultView());
+    for (const auto& widget : m_widgets)
+        m_target->draw(*widget);
+    m_target->setView(stateView);
+}
+
+void Gui::add(std::shared_ptr<sf::Drawable> widget)
+{
+    m_widgets.push_back(std::move(widget));
+}
+
+void Gui::removeAllWidgets()
+{
+    m_widgets.clear();
+}
+
+} // namespace tgui

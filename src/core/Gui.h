@@ -1,0 +1,34 @@
+#pragma once
+
+#include <SFML/Graphics/Drawable.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Window/Event.hpp>
+
+#include <memory>
+#include <vector>
+
+/// A minimal stand-in for TGUI's Gui, as wide as the game uses it (TGUI is not packaged for Debian).
+namespace tgui
+{
+
+/// Holds drawable widgets and draws them onto its target, in the order they were added.
+class Gui
+{
+public:
+    /// Binds the GUI to the target it draws onto; until then draw() does nothing.
+    void setTarget(sf::RenderTarget& target);
+    /// Offers an event to the widgets; returns whether one used it. These widgets take no input: false.
+    bool handleEvent(const sf::Event& event);
+    /// Draws every widget onto the target in its pixel coordinates (default view); the target's view is kept.
+    void draw();
+    /// Adds a widget on top of those already added.
+    void add(std::shared_ptr<sf::Drawable> widget);
+    /// Removes every widget.
+    void removeAllWidgets();
+
+private:
+    sf::RenderTarget* m_target = nullptr;
+    std::vector<std::shared_ptr<sf::Drawable>> m_widgets;
+};
+
+} // namespace tgui

@@ -1,0 +1,113 @@
+#include "core/TraceProfiler.h"
+
+#include <unistd.h>
+
+namespace fyr_gd
+{
+
+namespace
+{
+constexpr uint32_t FNV_OFFSET_BASIS = 2166136261u;
+constexpr uint32_t FNV_PRIME = 16777619u;
+
+int64_t nanosecondsSinceEpoch(std::chrono::steady_clock::time_point timepoint)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(timepoint.time_since_epoch()).count();
+}
+} // namespace
+
+uint32_t hashThreadId(uint32_t osThreadId)
+{
+    uint32_t hash = FNV_OFFSET_BASIS;
+    for (int byte = 0; byte < 4; ++byte)
+    {
+        hash ^= (osThreadId >> (8 * byte)) & 0xffu;
+        hash *= FNV_PRIME;
+    }
+    return hash;
+}
+
+uint32_t currentThreadHash()
+{
+    return hashThreadId(static_cast<uint32_t>(gettid()));
+}
+
+TraceProfiler& TraceProfiler::getInstance()
+{
+    static TraceProfiler instance;
+    return instance;
+}
+
+TraceProfiler::~TraceProfiler()
+{
+    endSession();
+}
+
+void TraceProfiler::beginSession(const std::string& name, const std::string& filepath)
+{
+    if (m_activeSession)
+        endSession();
+    m_activeSession = true;
+    m_outputStream.open(filepath, std::ios::out | std::ios::trunc);
+    m_outputStream << "{\"otherData\": {},\"traceEvents\":[";
+    m_sessionName = name;
+}
+
+void TraceProfiler::endSession()
+{
+    if (!m_activeSession)
+        return;
+    m_activeSession = false;
+    m_outputStream << "]}";
+    m_outputStream.close();
+    m_profileCount = 0;
+}
+
+void TraceProfiler::writeProfile(const ProfileResult& result)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_activeSession)
+        return;
+
+    if (m_profileCount++ > 0)
+        m_outputStream << ",";
+
+    std::string name = result.name;
+    for (char& c : name)
+        if (c == '"')
+            c = '\'';
+
+    m_outputStream << "{";
+    m_outputStream << "\"cat\":\"function\",";
+    m_outputStream << "\"dur\":" << (result.end - result.start) << ",";
+    m_outputStream << "\"name\":\"" << name << "\",";
+    m_outputStream << "\"ph\":\"X\",";
+    m_outputStream << "\"pid\":0,";
+    m_outputStream << "\"tid\":" << result.threadId << ",";
+    m_outputStream << "\"ts\":" << result.start;
+    m_outputStream << "}";
+}
+
+ProfileScope::ProfileScope(const std::string& name) : m_startTimepoint(std::chrono::steady_clock::now())
+{
+    m_result.name = name;
+}
+
+ProfileScope::~ProfileScope()
+{
+    if (!m_stopped)
+        stop();
+}
+
+void ProfileScope::stop()
+{
+    const auto endTimepoint = std::chrono::steady_clock::now();
+    // Start and end are truncated to microseconds separately, so dur may be one more than the true duration.
+    m_result.start = nanosecondsSinceEpoch(m_startTimepoint) / 1000;
+    m_result.end = nanosecondsSinceEpoch(endTimepoint) / 1000;
+    m_result.threadId = currentThreadHash();
+    TraceProfiler::getInstance().writeProfile(m_result);
+    m_stopped = true;
+}
+
+} // namespace fyr_gd

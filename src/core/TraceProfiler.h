@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+namespace fyr_gd
+{
+
+/// One timed scope as written into a trace file; times are whole microseconds of the steady clock.
+struct ProfileResult
+{
+    std::string name;
+    int64_t start = 0;
+    int64_t end = 0;
+    /// FNV-1a hash of the OS identifier of the thread that stopped the scope.
+    uint32_t threadId = 0;
+};
+
+/// 32-bit FNV-1a over the four bytes of an OS thread id, least significant byte first.
+uint32_t hashThreadId(uint32_t osThreadId);
+
+/// The FNV-1a hash of the calling thread's Linux thread id (gettid), as written into the "tid" field.
+uint32_t currentThreadHash();
+
+/// Writes profile results as a trace-event JSON file (one line) that a trace viewer shows as a timeline.
+/// The game uses the one instance from getInstance(); the events go to the file of the open session.
+class TraceProfiler
+{
+public:
+    /// The one instance, created on first use; at process exit it writes the open session's footer.
+    static TraceProfiler& getInstance();
+
+    /// Tests may build their own instance; the game uses getInstance().
+    TraceProfiler() = default;
+    /// Ends an open session as endSession() does.
+    ~TraceProfiler();
+    TraceProfiler(const TraceProfiler&) = delete;
+    TraceProfiler& operator=(const TraceProfiler&) = delete;
+
+    /// Ends an open session first, then truncates filepath and writes the header. A file that cannot be
+    /// opened leaves the stream failed: later writes are lost silently. Not thread-safe against writers.
+    void beginSession(const std::string& name, const std::string& filepath);
+    /// Writes the footer and closes the file; does nothing when no session is open.
+    void endSession();
+    /// Appends one event to the open session's file; with no open session the event is dropped.
+    /// Double quotes in the name are written as single quotes. Thread-safe.
+    void writeProfile(const ProfileResult& result);
+
+private:
+    std::string m_sessionName = "None";
+    std::ofstream m_outputStream;
+    int m_profileCount = 0;
+    std::mutex m_lock;
+    bool m_activeSession = false;
+};
+
+/// Times its own lifetime and writes one complete event to TraceProfiler::getInstance() when stopped or
+/// destroyed, whichever comes first: a scope reports exactly once.
+class ProfileScope
+{
+public:
+    explicit ProfileScope(const std::string& name);
+    ~ProfileScope();
+    ProfileScope(const ProfileScope&) = delete;
+    ProfileScope& operator=(const ProfileScope&) = delete;
+
+    /// Ends the timing and writes the event now; the destructor then writes nothing. Each call writes an
+    /// event, so call it at most once.
+    void stop();
+
+private:
+    ProfileResult m_result;
+    std::chrono::steady_clock::time_point m_startTimepoint;
+    bool m_stopped = false;
+};
+
+} // namespace fyr_gd

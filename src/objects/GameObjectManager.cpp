@@ -1,0 +1,95 @@
+#include "objects/GameObjectManager.h"
+
+#include "objects/EventBus.h"
+
+#include <SFML/System/Err.hpp>
+
+namespace fyr_gd
+{
+
+GameObjectManager::~GameObjectManager()
+{
+    removeListeners();
+}
+
+void GameObjectManager::init()
+{
+    m_listeners.push_back(EventBus::getInstance().addListener(
+        GameObjectCreateEvent::Type, [this](std::shared_ptr<IEvent> event)
+        { addGameObject(static_cast<GameObjectCreateEvent&>(*event).getData()); }));
+}
+
+void GameObjectManager::update(float deltaTime)
+{
+    // Walk a snapshot: an update that adds or erases objects cannot invalidate it, and an object erased
+    // meanwhile stays alive until the walk is over.
+    std::vector<std::shared_ptr<GameObject>> walk;
+    walk.reserve(m_gameObjects.size());
+    for (const auto& idAndObject : m_gameObjects)
+    {
+        walk.push_back(idAndObject.second);
+    }
+
+    std::vector<std::shared_ptr<GameObject>> toRemove;
+    for (const auto& gameObject : walk)
+    {
+        const auto stored = m_gameObjects.find(gameObject->getId());
+        if (stored == m_gameObjects.end() || stored->second != gameObject)
+        {
+            continue;
+        }
+        if (gameObject->isMarkedForDelete())
+        {
+            toRemove.push_back(gameObject);
+        }
+        else if (gameObject->isActive())
+        {
+            gameObject->update(deltaTime);
+        }
+    }
+    for (const auto& gameObject : toRemove)
+    {
+        removeGameObject(gameObject);
+    }
+}
+
+void GameObjectManager::shutdown()
+{
+    // Emptied before the objects die, so a destructor that looks objects up sees a consistent registry.
+    auto released = std::move(m_gameObjects);
+    m_gameObjects.clear();
+    released.clear();
+    removeListeners();
+}
+
+void GameObjectManager::addGameObject(const std::shared_ptr<GameObject>& gameObject)
+{
+    m_gameObjects[gameObject->getId()] = gameObject;
+}
+
+std::shared_ptr<GameObject> GameObjectManager::getGameObject(const std::string& id) const
+{
+    const auto stored = m_gameObjects.find(id);
+    if (stored == m_gameObjects.end())
+    {
+        sf::err() << "src/GameObjectManager.cpp Line: 73 Could not find gameobject with m_id " << id << '\n';
+        return {};
+    }
+    return stored->second;
+}
+
+void GameObjectManager::removeGameObject(const std::shared_ptr<GameObject>& gameObject)
+{
+    m_gameObjects.erase(gameObject->getId());
+}
+
+void GameObjectManager::removeListeners()
+{
+    for (const ListenerId id : m_listeners)
+    {
+        EventBus::getInstance().removeListener(id);
+    }
+    m_listeners.clear();
+}
+
+} // namespace fyr_gd

@@ -1,0 +1,74 @@
+"""The real program starts, shows its FPS title, traces start-up and frames, and ends cleanly on close.
+
+Part 1.1 (window, title, run/shut-down) and Part 1.4 (the "startup" and "runtime" trace sessions).
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import quagmoor_e2e as e2e  # noqa: E402
+
+TITLE = r"Quagmoor \| FPS: \d+"
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def run():
+    with e2e.GameSession() as game:
+        title = game.wait_for_window(TITLE)
+        print(f"window title: {title!r}")
+
+        # No state is registered yet, so each frame is only the clear to opaque black.
+        def all_black():
+            width, height = game.screenshot(game.path("startup.png"))
+            check((width, height) == (800, 600), f"the window is {width} x {height}, expected 800 x 600")
+            _, _, rows = e2e.read_png_rgb(game.path("startup.png"))
+            return all(not any(row) for row in rows)
+        e2e.wait_until(all_black, 30, "the window to show a frame cleared to black")
+
+        # The startup session was closed before the main loop began, so its file is complete by now.
+        startup = game.trace_events("startup.json")
+        names = [event.get("name") for event in startup]
+        check(names == ["fyr_gd::Game::init"],
+              f'startup.json must hold exactly one event "fyr_gd::Game::init", it holds {names}')
+        init = startup[0]
+        expected_tid = e2e.fnv1a_thread_hash(game.pid)  # the main thread's id is the process id
+        check(init.get("ph") == "X" and init.get("pid") == 0 and init.get("cat") == "function",
+              f"the init event is not a complete event of category function: {init}")
+        check(init.get("tid") == expected_tid,
+              f"the init event's tid is {init.get('tid')}, expected FNV-1a of the main thread id: {expected_tid}")
+
+        # A key stroke as a player makes it; nothing reacts to it yet, but the game must take it.
+        game.press_key("space")
+        game.check_running()
+
+        status = game.close()
+        check(status == 0, f"after WM_DELETE_WINDOW the game exited with status {e2e.describe_status(status)}, "
+                           f"expected 0; its output:\n{game.output()}")
+
+        runtime = game.trace_events("runtime.json")
+        runtime_names = {event.get("name") for event in runtime}
+        for name in ("Frame", "Process Events", "fyr_gd::Game::update", "fyr_gd::Game::draw"):
+            check(name in runtime_names, f'runtime.json has no "{name}" event; it has {sorted(runtime_names)}')
+        print(f"runtime.json: {len(runtime)} events, exit status {status}")
+
+
+def main():
+    try:
+        run()
+    except (AssertionError, e2e.E2EError) as failure:
+        print(f"FAIL test_startup: {failure}", file=sys.stderr)
+        return 1
+    except Exception as failure:
+        print(f"FAIL test_startup: unexpected {type(failure).__name__}: {failure}", file=sys.stderr)
+        raise
+    print("PASS test_startup")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
