@@ -51,33 +51,35 @@ public:
     EventType getEventType() const override { return Type; }
 };
 
-/// A render component that wants to be drawn in the layer m_layerName; fired from its constructor.
-class RenderableCreateEvent : public BasicDataEvent<IRenderComponent&>
+/// A render component together with its draw layer m_layerName (a copy of the component's own).
+class RenderableEvent : public BasicDataEvent<IRenderComponent&>
 {
 public:
-    static constexpr EventType Type = 0x9ba51ce7;
-    RenderableCreateEvent(IRenderComponent& component, std::string layerName)
+    RenderableEvent(IRenderComponent& component, std::string layerName)
         : BasicDataEvent(component), m_layerName(std::move(layerName))
     {
     }
-    EventType getEventType() const override { return Type; }
 
     std::string m_layerName;
 };
 
-/// A render component that is being destroyed and must leave the layer m_layerName; fired from its
-/// destructor while the component is still whole.
-class RenderableDestroyEvent : public BasicDataEvent<IRenderComponent&>
+/// A render component that wants to be drawn in its layer; fired from its constructor.
+class RenderableCreateEvent : public RenderableEvent
+{
+public:
+    static constexpr EventType Type = 0x9ba51ce7;
+    using RenderableEvent::RenderableEvent;
+    EventType getEventType() const override { return Type; }
+};
+
+/// A render component that is being destroyed and must leave its layer; fired from its destructor while
+/// the component is still whole.
+class RenderableDestroyEvent : public RenderableEvent
 {
 public:
     static constexpr EventType Type = 0xda1e1387;
-    RenderableDestroyEvent(IRenderComponent& component, std::string layerName)
-        : BasicDataEvent(component), m_layerName(std::move(layerName))
-    {
-    }
+    using RenderableEvent::RenderableEvent;
     EventType getEventType() const override { return Type; }
-
-    std::string m_layerName;
 };
 
 /// A rigid body that wants a Box2D body from the physics manager.
