@@ -1,6 +1,7 @@
 #include "screens/EndState.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
+#include "support/TextFile.h"
 
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ namespace
 {
 void writeScoreFiles(const std::string& table, const std::string& score)
 {
-    std::ofstream("highscores.txt") << table;
-    std::ofstream("score.txt") << score;
+    writeText("highscores.txt", table);
+    writeText("score.txt", score);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "gameplay/PowerUpManager.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
+#include "support/TextFile.h"
 
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
@@ -30,13 +31,6 @@ using namespace quagmoor_test;
 
 namespace
 {
-std::string readText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 /// A gameplay state driven by its own state manager, next to a recording end screen.
 struct RunRig

@@ -5,6 +5,7 @@
 #include "core/InputManager.h"
 #include "core/TraceProfiler.h"
 #include "screens/ScoreFile.h"
+#include "screens/ScreenAssets.h"
 
 #include <SFML/System/Err.hpp>
 
@@ -16,10 +17,6 @@ namespace fyr_gd
 namespace
 {
 const char* const BACKGROUND_FILE = "../assets/Screens/EndScreen.jpg";
-const char* const FONT_FILE = "../assets/ARCADECLASSIC.TTF";
-const char* const MUSIC_FILE = "../assets/Musik/Menu.ogg";
-const char* const HIGHSCORE_FILE = "highscores.txt";
-const char* const SCORE_FILE = "score.txt";
 const char* const SCORE_PREFIX = "Here is your Score ";
 const sf::Vector2f BACKGROUND_SCALE(1.7f, 1.5f);
 constexpr unsigned int TEXT_SIZE = 30;
@@ -58,7 +55,7 @@ void EndState::init()
         return;
 
     m_view = m_game->getWindow().getView();
-    if (m_music.openFromFile(MUSIC_FILE))
+    if (m_music.openFromFile(MENU_MUSIC_FILE))
     {
         m_music.setLoop(true);
         m_music.play();
@@ -84,7 +81,7 @@ bool EndState::loadLayout()
     const sf::FloatRect backgroundBounds = m_backgroundSprite.getLocalBounds();
     m_backgroundSprite.setOrigin(backgroundBounds.width * 0.5f, backgroundBounds.height * 0.5f);
 
-    if (!m_font.loadFromFile(FONT_FILE))
+    if (!m_font.loadFromFile(SCREEN_FONT_FILE))
     {
         sf::err() << "Could not load font\n";
         return false;

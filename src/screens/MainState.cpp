@@ -16,6 +16,7 @@
 #include "rendering/TransformAnimationSmoothFollow.h"
 #include "screens/Hud.h"
 #include "screens/ScoreFile.h"
+#include "screens/ScreenAssets.h"
 
 #include <SFML/System/Err.hpp>
 
@@ -32,9 +33,6 @@ const char* const ENEMY_ID_PREFIX = "Enemy";
 constexpr int STEERED_ENEMIES = 10;
 const char* const CAMERA_ID = "Camera";
 const char* const MUSIC_FILE = "../assets/Musik/Main.ogg";
-const char* const FONT_FILE = "../assets/ARCADECLASSIC.TTF";
-const char* const HIGHSCORE_FILE = "highscores.txt";
-const char* const SCORE_FILE = "score.txt";
 const char* const END_STATE = "EndState";
 constexpr float CAMERA_FOLLOW_SPEED = 10.f;
 constexpr float POWER_UP_RELOCATION_PERIOD = 15.f;
@@ -77,7 +75,7 @@ void MainState::init()
     }
 
     // Loaded once per run: loading a font throws away its glyph cache, which is costly every frame.
-    m_hasFont = m_font.loadFromFile(FONT_FILE);
+    m_hasFont = m_font.loadFromFile(SCREEN_FONT_FILE);
     if (!m_hasFont)
         sf::err() << "Could not load font\n";
 }

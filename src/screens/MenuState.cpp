@@ -4,6 +4,7 @@
 #include "core/GameStateManager.h"
 #include "core/InputManager.h"
 #include "core/TraceProfiler.h"
+#include "screens/ScreenAssets.h"
 
 #include <SFML/System/Err.hpp>
 
@@ -13,8 +14,6 @@ namespace fyr_gd
 namespace
 {
 const char* const BACKGROUND_FILE = "../assets/Screens/Test.jpg";
-const char* const FONT_FILE = "../assets/ARCADECLASSIC.TTF";
-const char* const MUSIC_FILE = "../assets/Musik/Menu.ogg";
 const char* const PROMPT = "Press space to start";
 // How far the middle of the prompt lies below the centre of the view.
 constexpr float PROMPT_OFFSET = 250.f;
@@ -42,7 +41,7 @@ void MenuState::init()
     const sf::FloatRect backgroundBounds = m_backgroundSprite.getLocalBounds();
     m_backgroundSprite.setOrigin(backgroundBounds.width * 0.5f, backgroundBounds.height * 0.5f);
 
-    if (!m_font.loadFromFile(FONT_FILE))
+    if (!m_font.loadFromFile(SCREEN_FONT_FILE))
     {
         sf::err() << "Could not load font\n";
         return;
@@ -57,7 +56,7 @@ void MenuState::init()
     m_view = window.getView();
     m_isInit = true;
 
-    if (m_music.openFromFile(MUSIC_FILE))
+    if (m_music.openFromFile(MENU_MUSIC_FILE))
     {
         m_music.setLoop(true);
         m_music.play();
