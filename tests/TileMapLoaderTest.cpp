@@ -102,6 +102,17 @@ protected:
     std::shared_ptr<GameObject> m_tileMap;
 };
 
+/// Clears the window, draws the manager's layers and returns what the window shows.
+sf::Image drawFrame(sf::RenderWindow& window, SpriteManager& manager)
+{
+    window.clear(sf::Color::Black);
+    manager.draw();
+    sf::Texture shot;
+    shot.create(window.getSize().x, window.getSize().y);
+    shot.update(window);
+    return shot.copyToImage();
+}
+
 std::vector<int> cellsOf(const TileLayer& layer)
 {
     std::vector<int> cells;
@@ -300,12 +311,7 @@ TEST_F(TileMapLoaderTest, MovingTheTileMapObjectDoesNotMoveTheTiles)
     ASSERT_NE(m_objects.getGameObject("TileMap"), nullptr);
     m_objects.getGameObject("TileMap")->setPosition(20.f, 20.f);
 
-    window.clear(sf::Color::Black);
-    manager.draw();
-    sf::Texture shot;
-    shot.create(64, 48);
-    shot.update(window);
-    const sf::Image image = shot.copyToImage();
+    const sf::Image image = drawFrame(window, manager);
     EXPECT_EQ(image.getPixel(TW + 2, 2), tileColour(2, 10));
     EXPECT_EQ(image.getPixel(TW + 22, 22), sf::Color::Black);
     manager.shutdown();
@@ -341,12 +347,7 @@ TEST_F(TileMapLoaderTest, ALevelIsDrawnFloorUnderObjectsUnderTopThroughTheCamera
     manager.setLayerOrder({"Floor", "Background", "Objects", "GameObjects", "Top"});
     camera->update(0.f); // centred on (0, 0): clamped to the top-left corner of the world
 
-    window.clear(sf::Color::Black);
-    manager.draw();
-    sf::Texture shot;
-    shot.create(160, 120);
-    shot.update(window);
-    const sf::Image image = shot.copyToImage();
+    const sf::Image image = drawFrame(window, manager);
     if (const char* folder = std::getenv("QUAGMOOR_SCREENSHOT_DIR"))
         image.saveToFile((fs::path(folder) / "tile-level.png").string());
 
