@@ -8,6 +8,7 @@
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
@@ -76,6 +77,33 @@ TEST(DebugDraw, ReleasingF1TogglesAndTwiceLeavesItOff)
     frameWithKey(true);
     frameWithKey(false);
     EXPECT_FALSE(debugDraw.isEnabled());
+}
+
+TEST(DebugDraw, QueueIsDrawnOnlyWhenEnabledAndEmptiedEveryFrame)
+{
+    fyr_gd::InputManager::getInstance().bind("debugdraw", sf::Keyboard::F1);
+    auto& debugDraw = DebugDraw::getInstance();
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(64, 64));
+    const b2Vec2 square[] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    auto frame = [&]()
+    {
+        target.clear(sf::Color::Black);
+        debugDraw.DrawSolidPolygon(square, 4, b2Color(1, 1, 1));
+        EXPECT_EQ(debugDraw.getShapes().size(), 1u);
+        debugDraw.drawQueuedShapes(target);
+        EXPECT_TRUE(debugDraw.getShapes().empty());
+        target.display();
+        return target.getTexture().copyToImage().getPixel(30, 30);
+    };
+
+    EXPECT_EQ(frame(), sf::Color::Black);
+    EXPECT_EQ(frame(), sf::Color::Black);
+    frameWithKey(true);
+    frameWithKey(false);
+    ASSERT_TRUE(debugDraw.isEnabled());
+    // A white fill of alpha 50 over black.
+    EXPECT_EQ(frame(), sf::Color(50, 50, 50));
 }
 
 TEST(DebugDraw, EachOneFixtureBodyQueuesFourDrawablesPerFrame)

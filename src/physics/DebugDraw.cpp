@@ -76,6 +76,16 @@ void DebugDraw::update()
         m_enabled = !m_enabled;
 }
 
+void DebugDraw::drawQueuedShapes(sf::RenderTarget& target)
+{
+    if (m_enabled)
+    {
+        for (const auto& shape : m_shapes)
+            target.draw(*shape);
+    }
+    m_shapes.clear();
+}
+
 void DebugDraw::queue(std::shared_ptr<sf::Drawable> drawable)
 {
     m_shapes.push_back(std::move(drawable));

@@ -5,6 +5,7 @@
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Drawable.hpp>
 #include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Transformable.hpp>
 
 #include <memory>
@@ -29,8 +30,12 @@ public:
     /// Debug drawing is shown. Starts off; survives state changes.
     bool isEnabled() const { return m_enabled; }
 
-    /// The drawables queued this frame, in call order. The caller draws and empties it.
+    /// The drawables queued this frame, in call order.
     std::vector<std::shared_ptr<sf::Drawable>>& getShapes() { return m_shapes; }
+
+    /// Draws the queued drawables in order with default render states if debug drawing is on, then
+    /// empties the queue, shown or not. Call once per frame, after the state has drawn.
+    void drawQueuedShapes(sf::RenderTarget& target);
 
     /// Queues the outline of a polygon fixture placed like the game object (pixels, degrees):
     /// outline with alpha 255, fill with alpha 80.

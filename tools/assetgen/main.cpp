@@ -1,6 +1,8 @@
 #include "assetgen/Characters.h"
 #include "assetgen/Level.h"
 #include "assetgen/Props.h"
+#include "assetgen/Screens.h"
+#include "assetgen/Sounds.h"
 #include "assetgen/Tiles.h"
 
 #include <filesystem>
@@ -35,6 +37,12 @@ int main(int argc, char** argv)
         {"gem", writeGem},
         {"shrine", writeShrine},
         {"map", writeMap},
+        {"title screen", writeTitleScreen},
+        {"end screen", writeEndScreen},
+        {"menu music", writeMenuMusic},
+        {"main music", writeMainMusic},
+        {"hit sound", writeHitSound},
+        {"pick-up sound", writePickupSound},
     };
     int failures = 0;
     for (const Step& step : steps)
