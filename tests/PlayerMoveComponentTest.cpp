@@ -59,10 +59,10 @@ protected:
         bindMovementKeys();
         frameWithKeys({});
 
-        quagmoor_test::BoxSpec spec;
-        spec.id = "Player0";
-        spec.type = b2_dynamicBody;
-        m_player = quagmoor_test::makeBoxObject(spec);
+        quagmoor_test::BoxDef box;
+        box.id = "Player0";
+        box.type = b2_dynamicBody;
+        m_player = quagmoor_test::makeBoxObject(box);
         m_animation = m_player->addComponent<SpriteAnimationComponent>(
             m_window, quagmoor_test::writeSpriteSheet("hero.png", 32, 4 * FRAME_HEIGHT), "GameObjects", 1, 4,
             0.1f);
@@ -239,10 +239,10 @@ TEST_F(PlayerMove, DashRowsFollowTheKeysHeldWithSpace)
 
 TEST(PlayerMoveWithoutSheet, MovesWithoutChoosingRows)
 {
-    quagmoor_test::BoxSpec spec;
-    spec.id = "Player0";
-    spec.type = b2_dynamicBody;
-    auto player = quagmoor_test::makeBoxObject(spec);
+    quagmoor_test::BoxDef box;
+    box.id = "Player0";
+    box.type = b2_dynamicBody;
+    auto player = quagmoor_test::makeBoxObject(box);
     player->addComponent<PlayerMoveComponent>(*player->getComponent<RigidBodyComponent>(), 0);
     bindMovementKeys();
     frameWithKeys({Key::A});
