@@ -1,6 +1,7 @@
 # The front door: every target installs what is missing first.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: deps build run test format assets
 

@@ -25,10 +25,10 @@ class AIMovement : public ::testing::Test
 protected:
     void SetUp() override
     {
-        quagmoor_test::BoxSpec spec;
-        spec.id = "Enemy1";
-        spec.type = b2_dynamicBody;
-        m_enemy = quagmoor_test::makeBoxObject(spec);
+        quagmoor_test::BoxDef box;
+        box.id = "Enemy1";
+        box.type = b2_dynamicBody;
+        m_enemy = quagmoor_test::makeBoxObject(box);
         m_animation = m_enemy->addComponent<SpriteAnimationComponent>(
             m_window, quagmoor_test::writeSpriteSheet("knight.png", 32, 2 * FRAME_HEIGHT), "GameObjects", 1,
             2, 0.1f);

@@ -13,7 +13,7 @@
 using fyr_gd::ColliderComponent;
 using fyr_gd::PhysicsManager;
 using quagmoor_test::bodyOf;
-using quagmoor_test::BoxSpec;
+using quagmoor_test::BoxDef;
 using quagmoor_test::ContactLog;
 using quagmoor_test::makeBoxObject;
 
@@ -34,7 +34,7 @@ struct WatchedPair
     std::shared_ptr<fyr_gd::GameObject> second;
     ContactLog log;
 
-    WatchedPair(const BoxSpec& a, const BoxSpec& b) : first(makeBoxObject(a)), second(makeBoxObject(b))
+    WatchedPair(const BoxDef& a, const BoxDef& b) : first(makeBoxObject(a)), second(makeBoxObject(b))
     {
         log.watch(*first);
         log.watch(*second);

@@ -12,7 +12,7 @@
 #include <vector>
 
 using namespace fyr_gd;
-using quagmoor_test::BoxSpec;
+using quagmoor_test::BoxDef;
 using quagmoor_test::makeBoxObject;
 
 namespace
@@ -20,10 +20,10 @@ namespace
 
 std::shared_ptr<GameObject> makePlayer(int health)
 {
-    BoxSpec spec;
-    spec.id = "Player0";
-    spec.type = b2_dynamicBody;
-    auto player = makeBoxObject(spec);
+    BoxDef box;
+    box.id = "Player0";
+    box.type = b2_dynamicBody;
+    auto player = makeBoxObject(box);
     player->addComponent<HealthComponent>(health);
     player->addComponent<PointsComponent>(0);
     return player;
@@ -32,12 +32,12 @@ std::shared_ptr<GameObject> makePlayer(int health)
 std::shared_ptr<GameObject> makeOther(const std::string& id, b2BodyType type = b2_dynamicBody,
                                       bool isSensor = false)
 {
-    BoxSpec spec;
-    spec.id = id;
-    spec.x = 200;
-    spec.type = type;
-    spec.isSensor = isSensor;
-    return makeBoxObject(spec);
+    BoxDef box;
+    box.id = id;
+    box.x = 200;
+    box.type = type;
+    box.isSensor = isSensor;
+    return makeBoxObject(box);
 }
 
 /// What the physics manager does for one side of a contact that begins.
@@ -131,11 +131,11 @@ TEST(Damage, ATouchingEnemyCostsHealthOnceWhenTheContactBeginsInTheWorldStep)
     PhysicsManager physics;
     physics.init();
     auto player = makePlayer(100);
-    BoxSpec spec;
-    spec.id = "Enemy1";
-    spec.x = 16; // overlaps the player from the first step on and stays
-    spec.type = b2_staticBody;
-    auto enemy = makeBoxObject(spec);
+    BoxDef box;
+    box.id = "Enemy1";
+    box.x = 16; // overlaps the player from the first step on and stays
+    box.type = b2_staticBody;
+    auto enemy = makeBoxObject(box);
 
     for (int frame = 0; frame < 5; ++frame)
     {
@@ -146,4 +146,20 @@ TEST(Damage, ATouchingEnemyCostsHealthOnceWhenTheContactBeginsInTheWorldStep)
     player.reset();
     enemy.reset();
     physics.shutdown();
+}
+
+TEST(Damage, AHitPlaysTheHitSoundInTheHealthsSoundPlayer)
+{
+    auto player = makePlayer(100);
+    auto enemy = makeOther("Enemy1");
+    HealthComponent& health = *player->getComponent<HealthComponent>();
+    ASSERT_TRUE(health.m_sound.openFromFile("../assets/Musik/Pickup.ogg")); // a pick-up sound playing
+    health.m_sound.play();
+    sf::Music hit;
+    ASSERT_TRUE(hit.openFromFile(HealthComponent::HIT_SOUND_FILE));
+    ASSERT_NE(health.m_sound.getDuration(), hit.getDuration()); // the two sounds can be told apart
+
+    touch(*player, *enemy);
+    EXPECT_EQ(health.m_sound.getStatus(), sf::SoundSource::Playing);
+    EXPECT_EQ(health.m_sound.getDuration(), hit.getDuration());
 }

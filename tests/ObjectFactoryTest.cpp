@@ -5,6 +5,7 @@
 #include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
+#include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/Events.h"
 #include "objects/GameObject.h"
@@ -23,6 +24,7 @@
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -276,4 +278,38 @@ TEST_F(ObjectFactory, CreateGameObjectReturnsNothingButAnnouncesWhatItBuilt)
     EXPECT_EQ(createGameObject(layer.getObjects()[0], layer, quagmoor_test::workDir(), m_sprites), nullptr);
     ASSERT_EQ(m_built.size(), 1u);
     EXPECT_EQ(m_built[0]->getId(), "Wall");
+}
+
+TEST_F(ObjectFactory, TheGamesMapBuildsThePlayerTheEnemiesAndThePowerUpsWithoutAComplaint)
+{
+    const std::filesystem::path resourceFolder = std::filesystem::path("..") / "assets";
+    auto map = tson::Tileson{}.parse(resourceFolder / "map2.0.tmj");
+    ASSERT_EQ(map->getStatus(), tson::ParseStatus::OK) << map->getStatusMessage();
+    quagmoor_test::StreamCapture err(sf::err());
+    loadObjectLayers(map, resourceFolder, m_sprites);
+
+    int players = 0;
+    int enemies = 0;
+    for (const auto& object : m_built)
+    {
+        players += object->getComponent<PlayerMoveComponent>() ? 1 : 0;
+        enemies += object->getComponent<AIMovementComponent>() ? 1 : 0;
+    }
+    EXPECT_EQ(players, 1);
+    EXPECT_GE(enemies, 1);
+    auto player =
+        std::find_if(m_built.begin(), m_built.end(), [](auto& o) { return o->getId() == "Player0"; });
+    ASSERT_NE(player, m_built.end());
+    EXPECT_TRUE((*player)->getComponent<HealthComponent>());
+
+    PowerUpManager& powerUps = PowerUpManager::getInstance();
+    ASSERT_FALSE(powerUps.getTemplates().empty());
+    powerUps.m_spawnMin = {50, 50};
+    powerUps.m_spawnMax = {map->getSize().x * map->getTileSize().x - 50,
+                           map->getSize().y * map->getTileSize().y - 50};
+    for (int i = 0; i < powerUps.m_powerUpCount; ++i)
+        powerUps.spawnPowerUp();
+    EXPECT_EQ(powerUps.m_powerUps.size(), 15u);
+    EXPECT_EQ(err.text(), ""); // every texture of the map loaded
+    powerUps.m_powerUps.clear();
 }

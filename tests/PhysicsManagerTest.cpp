@@ -1,5 +1,7 @@
 #include "physics/PhysicsManager.h"
+#include "objects/EventBus.h"
 #include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
 #include "physics/ColliderComponent.h"
 #include "physics/DebugDraw.h"
 #include "physics/RigidBodyComponent.h"
@@ -289,5 +291,43 @@ TEST(PhysicsManager, RigidBodyCreatedDuringAStepHasNoBodyAndIsDroppedQuietly)
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
     wall.reset();
     manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, ObjectMarkedDuringARunLeavesTheWorldWhileTheRestPlaysOn)
+{
+    fyr_gd::GameObjectManager objects;
+    PhysicsManager physics;
+    objects.init();
+    physics.init();
+    for (const char* id : {"Player0", "Enemy1", "Enemy2"})
+    {
+        auto object = makeBoxObject({id, 0, 0, 32, 32, b2_dynamicBody});
+        fyr_gd::EventBus::getInstance().fireEvent(std::make_shared<fyr_gd::GameObjectCreateEvent>(object));
+    }
+    auto enemy2 = objects.getGameObject("Enemy2");
+    bodyOf(*enemy2)->SetTransform(b2Vec2(10.0f, 0.0f), 0.0f);
+    const float frame = 1.0f / 60.0f;
+    objects.update(frame);
+    physics.update(frame);
+
+    objects.getGameObject("Enemy1")->markForDelete();
+    // Moved while the marked object is dropped, so the sync of the same frame shows it was not skipped.
+    bodyOf(*enemy2)->SetTransform(b2Vec2(5.0f, 0.0f), 0.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.update(frame);
+        physics.update(frame);
+        if (i == 0)
+        {
+            EXPECT_FLOAT_EQ(enemy2->getPosition().x, 150.0f);
+        }
+    }
+
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 2);
+    EXPECT_EQ(physics.getBodies().size(), 2u);
+    enemy2.reset();
+    objects.shutdown();
+    physics.shutdown();
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
 }

@@ -39,24 +39,30 @@ void frameWithKeys(const std::set<Key>& held)
     input.update();
 }
 
+/// The game's bindings of the movement actions (an unbound action would answer for the key A).
+void bindMovementKeys()
+{
+    InputManager& input = InputManager::getInstance();
+    input.bind("up", Key::W);
+    input.bind("left", Key::A);
+    input.bind("down", Key::S);
+    input.bind("right", Key::D);
+    input.bind("space", Key::Space);
+}
+
 /// A player like the map's: a sprite sheet of 4 rows of 48 px, a dynamic body and the movement.
 class PlayerMove : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        InputManager& input = InputManager::getInstance();
-        input.bind("up", Key::W);
-        input.bind("left", Key::A);
-        input.bind("down", Key::S);
-        input.bind("right", Key::D);
-        input.bind("space", Key::Space);
+        bindMovementKeys();
         frameWithKeys({});
 
-        quagmoor_test::BoxSpec spec;
-        spec.id = "Player0";
-        spec.type = b2_dynamicBody;
-        m_player = quagmoor_test::makeBoxObject(spec);
+        quagmoor_test::BoxDef box;
+        box.id = "Player0";
+        box.type = b2_dynamicBody;
+        m_player = quagmoor_test::makeBoxObject(box);
         m_animation = m_player->addComponent<SpriteAnimationComponent>(
             m_window, quagmoor_test::writeSpriteSheet("hero.png", 32, 4 * FRAME_HEIGHT), "GameObjects", 1, 4,
             0.1f);
@@ -233,12 +239,12 @@ TEST_F(PlayerMove, DashRowsFollowTheKeysHeldWithSpace)
 
 TEST(PlayerMoveWithoutSheet, MovesWithoutChoosingRows)
 {
-    quagmoor_test::BoxSpec spec;
-    spec.id = "Player0";
-    spec.type = b2_dynamicBody;
-    auto player = quagmoor_test::makeBoxObject(spec);
+    quagmoor_test::BoxDef box;
+    box.id = "Player0";
+    box.type = b2_dynamicBody;
+    auto player = quagmoor_test::makeBoxObject(box);
     player->addComponent<PlayerMoveComponent>(*player->getComponent<RigidBodyComponent>(), 0);
-    InputManager::getInstance().bind("left", Key::A);
+    bindMovementKeys();
     frameWithKeys({Key::A});
     player->update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(toPixels(quagmoor_test::bodyOf(*player)->GetLinearVelocity()).x, -WALK);

@@ -61,10 +61,10 @@ std::shared_ptr<GameObject> spawnOne()
 
 std::shared_ptr<GameObject> makePlayer(const std::string& id, int health, int points)
 {
-    quagmoor_test::BoxSpec spec;
-    spec.id = id;
-    spec.type = b2_dynamicBody;
-    auto player = quagmoor_test::makeBoxObject(spec);
+    quagmoor_test::BoxDef box;
+    box.id = id;
+    box.type = b2_dynamicBody;
+    auto player = quagmoor_test::makeBoxObject(box);
     player->addComponent<HealthComponent>(health);
     player->addComponent<PointsComponent>(points);
     return player;
@@ -278,10 +278,10 @@ TEST_F(PowerUps, HealthWithoutAHealthComponentOnlyComplains)
 {
     registerTemplates(m_window, powerUpJson("Health"));
     auto powerUp = spawnOne();
-    quagmoor_test::BoxSpec spec;
-    spec.id = "Player0";
-    spec.type = b2_dynamicBody;
-    auto player = quagmoor_test::makeBoxObject(spec);
+    quagmoor_test::BoxDef box;
+    box.id = "Player0";
+    box.type = b2_dynamicBody;
+    auto player = quagmoor_test::makeBoxObject(box);
     quagmoor_test::StreamCapture cerr(std::cerr);
     touch(*powerUp, *player);
     EXPECT_EQ(cerr.text(), "HealthComponent not found for player\n");

@@ -1,5 +1,6 @@
 #include "physics/PhysicsManager.h"
 
+#include "objects/EventBus.h"
 #include "objects/Events.h"
 #include "objects/GameObject.h"
 #include "physics/ColliderComponent.h"

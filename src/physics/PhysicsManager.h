@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/EventBus.h"
+#include "objects/Events.h"
 
 #include <box2d/box2d.h>
 

@@ -3,15 +3,15 @@
 namespace quagmoor_test
 {
 
-std::shared_ptr<fyr_gd::GameObject> makeBoxObject(const BoxSpec& spec)
+std::shared_ptr<fyr_gd::GameObject> makeBoxObject(const BoxDef& def)
 {
-    auto object = fyr_gd::GameObject::create(spec.id);
-    object->setPosition(spec.x, spec.y);
-    auto rigidBody = object->addComponent<fyr_gd::RigidBodyComponent>(spec.type);
+    auto object = fyr_gd::GameObject::create(def.id);
+    object->setPosition(def.x, def.y);
+    auto rigidBody = object->addComponent<fyr_gd::RigidBodyComponent>(def.type);
     b2PolygonShape shape;
-    const float density = spec.type == b2_dynamicBody ? 1.0f : 0.0f;
+    const float density = def.type == b2_dynamicBody ? 1.0f : 0.0f;
     b2FixtureDef fixtureDef =
-        fyr_gd::ColliderComponent::makeBoxFixtureDef(shape, spec.width, spec.height, density, spec.isSensor);
+        fyr_gd::ColliderComponent::makeBoxFixtureDef(shape, def.width, def.height, density, def.isSensor);
     object->addComponent<fyr_gd::ColliderComponent>(*rigidBody, fixtureDef);
     return object;
 }

@@ -15,7 +15,7 @@ namespace quagmoor_test
 {
 
 /// What a box object is made of, in pixels.
-struct BoxSpec
+struct BoxDef
 {
     std::string id;
     float x = 0;
@@ -28,7 +28,7 @@ struct BoxSpec
 
 /// A game object with a rigid body and one box collider built the way the level's objects are:
 /// density 1 for dynamic bodies, 0 otherwise.
-std::shared_ptr<fyr_gd::GameObject> makeBoxObject(const BoxSpec& spec);
+std::shared_ptr<fyr_gd::GameObject> makeBoxObject(const BoxDef& def);
 
 /// The body of an object made by makeBoxObject (may be null).
 b2Body* bodyOf(const fyr_gd::GameObject& object);
