@@ -201,6 +201,7 @@ TEST(Tileson, BrokenMapsGiveAStatusAndAReasonAndNoLevel)
         {"text data without base64", [](json& m) { m["layers"][0]["data"] = "AAAA"; }, S::ParseError},
         {"chunked data", [](json& m) { m["layers"][0]["chunks"] = json::array(); }, S::ParseError},
         {"infinite map", [](json& m) { m["infinite"] = true; }, S::ParseError},
+        {"infinite as a number", [](json& m) { m["infinite"] = 1; }, S::ParseError},
         {"tileset without firstgid", [](json& m) { m["tilesets"][0].erase("firstgid"); }, S::MissingData},
         {"firstgid 0", [](json& m) { m["tilesets"][0]["firstgid"] = 0; }, S::ParseError},
         {"gids past 32 bits", [](json& m) { m["tilesets"][1]["tilecount"] = 4294967295ull; }, S::ParseError},

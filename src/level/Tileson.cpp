@@ -148,7 +148,10 @@ public:
     {
         if (!json.is_object())
             fail(ParseStatus::ParseError, "the map is not a JSON object");
-        if (json.value("infinite", false))
+        const auto infinite = json.find("infinite");
+        if (infinite != json.end() && !infinite->is_boolean())
+            fail(ParseStatus::ParseError, "map: \"infinite\" is not true or false");
+        if (infinite != json.end() && infinite->get<bool>())
             fail(ParseStatus::ParseError, "infinite maps are not supported");
         const std::string where = "map";
         map.m_size = {static_cast<int>(integer(json, "width", where, 0, MAX_CELLS)),
