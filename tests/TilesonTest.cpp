@@ -44,6 +44,16 @@ std::unique_ptr<tson::Map> read(const json& map)
     return tson::Tileson{}.parseJson(map.dump());
 }
 
+/// The small map whose first object carries a class property nested far deeper than any real map.
+std::string deeplyNestedProperty()
+{
+    json map = smallMap();
+    map["layers"][1]["objects"][0]["properties"][4] = {{"name", "Deep"}, {"type", "class"}, {"value", "@"}};
+    std::string text = map.dump();
+    text.replace(text.find("\"@\""), 3, std::string(300000, '[') + std::string(300000, ']'));
+    return text;
+}
+
 } // namespace
 
 TEST(Tileson, ReadsSizesLayersTilesetsAndObjectsInFileOrder)
@@ -105,6 +115,20 @@ TEST(Tileson, KeepsCustomPropertiesWithTheirTypes)
     EXPECT_TRUE(properties.getProperty("Solid")->getValue<bool>());
     EXPECT_EQ(properties.getProperty("Tint")->getType(), tson::Type::Color);
     EXPECT_EQ(properties.getProperty("Rows"), nullptr);
+}
+
+TEST(Tileson, KeepsAClassPropertyValueAsItsJsonText)
+{
+    json map = smallMap();
+    const json value = {{"inner", {{"list", {1, 2}}}}};
+    map["layers"][1]["objects"][0]["properties"][4] = {
+        {"name", "Shape"}, {"type", "class"}, {"value", value}};
+    const auto parsed = read(map);
+    ASSERT_EQ(parsed->getStatus(), tson::ParseStatus::OK) << parsed->getStatusMessage();
+    const tson::Property* shape = parsed->getLayers()[1].getObjects()[0].getProperties().getProperty("Shape");
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getType(), tson::Type::Class);
+    EXPECT_EQ(shape->getValue<std::string>(), value.dump());
 }
 
 TEST(Tileson, ReadsUncompressedBase64TileDataLikeAnArray)
@@ -248,7 +272,8 @@ TEST(Tileson, TextThatIsNotAMapNeverCrashes)
                                  "{\"width\":2,",
                                  "\xff\xfe{}",
                                  "{\"a\":1}{}",
-                                 std::string(200000, '[') + std::string(200000, ']')};
+                                 std::string(200000, '[') + std::string(200000, ']'),
+                                 deeplyNestedProperty()};
     for (const std::string& text : texts)
     {
         const auto map = tson::Tileson{}.parseJson(text);

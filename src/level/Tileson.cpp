@@ -322,9 +322,22 @@ private:
 std::unique_ptr<Map> Tileson::parseJson(const std::string& text) const
 {
     auto map = std::make_unique<Map>();
-    const Json json = Json::parse(text, nullptr, false);
+    // Reading a kept JSON value back as text recurses once per level, so deeper documents are refused
+    // before they can exhaust the stack; their deep parts are not even built.
+    bool tooDeep = false;
+    const Json json = Json::parse(
+        text,
+        [&tooDeep](int depth, Json::parse_event_t, Json&)
+        {
+            tooDeep = tooDeep || depth > MAX_DEPTH;
+            return depth <= MAX_DEPTH;
+        },
+        false);
     try
     {
+        if (tooDeep)
+            fail(ParseStatus::ParseError,
+                 "the file nests deeper than " + std::to_string(MAX_DEPTH) + " levels");
         if (json.is_discarded())
             fail(ParseStatus::ParseError, "the file is not valid JSON");
         Reader::readMap(json, *map);
