@@ -242,6 +242,8 @@ TEST(Tileson, BrokenMapsGiveAStatusAndAReasonAndNoLevel)
          [](json& m) { m["layers"][1]["objects"][0]["properties"][1]["value"] = "4"; }, S::ParseError},
         {"int property beyond int",
          [](json& m) { m["layers"][1]["objects"][0]["properties"][1]["value"] = 1ll << 40; }, S::ParseError},
+        {"float property beyond float",
+         [](json& m) { m["layers"][1]["objects"][0]["properties"][2]["value"] = -1e300; }, S::ParseError},
         {"bool property with a number",
          [](json& m) { m["layers"][1]["objects"][0]["properties"][3]["value"] = 1; }, S::ParseError},
         {"property without value",

@@ -302,7 +302,8 @@ private:
             return {std::move(name), type,
                     static_cast<int>(integer(json, "value", place, INT32_MIN, INT32_MAX))};
         case Type::Float:
-            if (!value.is_number())
+            // A double beyond float's range has no float value to convert to.
+            if (!value.is_number() || std::fabs(value.get<double>()) > std::numeric_limits<float>::max())
                 wrongValue();
             return {std::move(name), type, value.get<float>()};
         case Type::Boolean:
