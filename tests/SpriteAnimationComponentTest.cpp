@@ -110,6 +110,22 @@ TEST(SpriteAnimationComponent, ASheetWithoutColumnsOrRowsIsTakenAsOneByOne)
     EXPECT_EQ(sheet.shown().left, 0);
 }
 
+TEST(SpriteAnimationComponent, ASheetTooLargeForATextureIsReportedButInitSucceeds)
+{
+    sf::RenderWindow window(sf::VideoMode(8, 8), "texture limit");
+    sf::Image image;
+    image.create(sf::Texture::getMaximumSize() + 1, 2, sf::Color::Green);
+    ASSERT_TRUE(image.saveToFile("wide.png"));
+    auto object = GameObject::create("Enemy1");
+    auto animation =
+        object->addComponent<SpriteAnimationComponent>(window, "wide.png", "GameObjects", 4, 1, 0.1f);
+    quagmoor_test::StreamCapture err(sf::err());
+    EXPECT_TRUE(animation->init());
+    EXPECT_NE(err.text().find("Could not load texture from wide.png\n"), std::string::npos);
+    animation->update(0.2f);
+    EXPECT_EQ(animation->getSprite().getTextureRect(), sf::IntRect(0, 0, 0, 0));
+}
+
 TEST(SpriteAnimationComponent, AMissingSheetFailsInit)
 {
     sf::RenderWindow window;
