@@ -6,7 +6,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: deps build run test format test-sanitize fuzz
+.PHONY: deps build run test format assets test-sanitize fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,3 +31,9 @@ test-sanitize: deps
 
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_DIR)
+
+# Rewrites every generated picture, sound and the map under assets/ (the results are committed).
+assets: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) --target quagmoor_assetgen -j $(JOBS)
+	@$(BUILD_DIR)/tools/quagmoor_assetgen assets

@@ -11,7 +11,7 @@ PACKAGES=(
   clang-format
   clang libclang-rt-14-dev
   libopenal1 libopenal-data
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-sixtyfour
 )
 
 missing=()

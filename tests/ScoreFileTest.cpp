@@ -1,5 +1,6 @@
 #include "screens/ScoreFile.h"
 #include "support/StreamCapture.h"
+#include "support/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +15,9 @@ namespace fs = std::filesystem;
 using fyr_gd::keepBestScores;
 using fyr_gd::readScores;
 using fyr_gd::writeScores;
+using quagmoor_test::readText;
 using quagmoor_test::StreamCapture;
-
-namespace
-{
-std::string readText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
-} // namespace
+using quagmoor_test::writeText;
 
 TEST(ScoreFile, ReadsIntegersUpToTheFirstOtherToken)
 {

@@ -1,4 +1,5 @@
 #include "rendering/SpriteManager.h"
+#include "core/TraceProfiler.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
 #include "objects/IRenderComponent.h"
@@ -7,6 +8,9 @@
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,4 +174,23 @@ TEST_F(SpriteManagerTest, ShutdownReleasesTheTileSetTextures)
     EXPECT_EQ(texture.use_count(), 2);
     m_manager.shutdown();
     EXPECT_EQ(texture.use_count(), 1);
+}
+
+TEST_F(SpriteManagerTest, EachLayerOfTheOrderIsOneTraceEventNamedAfterIt)
+{
+    auto a = add("A", "Objects");
+    TraceProfiler::getInstance().beginSession("layers", "layers.json");
+    drawFrame();
+    TraceProfiler::getInstance().endSession();
+
+    std::ifstream file("layers.json");
+    const std::string trace((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::size_t at = 0;
+    for (const char* layer : {"Floor", "Background", "Objects", "GameObjects", "Top"})
+    {
+        const std::size_t found = trace.find(std::string("\"name\":\"") + layer + "\"", at);
+        ASSERT_NE(found, std::string::npos) << layer << " in " << trace;
+        at = found;
+    }
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), '{'), 2 + 5); // header, its empty object, five events
 }

@@ -7,6 +7,11 @@
 namespace fyr_gd
 {
 
+/// The table of the best results, in the working directory.
+constexpr const char* HIGHSCORE_FILE = "highscores.txt";
+/// The points of the latest run, in the working directory.
+constexpr const char* SCORE_FILE = "score.txt";
+
 /// Number of results kept in "highscores.txt".
 constexpr std::size_t HIGHSCORE_COUNT = 8;
 
