@@ -4,6 +4,8 @@
 #include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 
+#include <algorithm>
+
 namespace fyr_gd
 {
 
@@ -36,6 +38,10 @@ void ColliderComponent::reactToCollision(ColliderComponent& other)
 b2FixtureDef ColliderComponent::makeBoxFixtureDef(b2PolygonShape& shape, int width, int height, float density,
                                                   bool isSensor)
 {
+    // A box without area has no mass, and Box2D stops the program when a dynamic body gets one (a Tiled
+    // point object is 0 x 0), so such a side is made one pixel long.
+    width = std::max(width, MIN_BOX_PIXELS);
+    height = std::max(height, MIN_BOX_PIXELS);
     // Multiplied in this order, in single precision, so every box in the game rounds alike.
     const float halfWidth = static_cast<float>(width) * METERS_PER_PIXEL * 0.5f;
     const float halfHeight = static_cast<float>(height) * METERS_PER_PIXEL * 0.5f;

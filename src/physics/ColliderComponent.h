@@ -38,9 +38,12 @@ public:
     b2Fixture* getFixture() const { return m_fixture; }
     RigidBodyComponent& getRigidBody() const { return m_rigidBody; }
 
+    /// Shortest side of a box in pixels; shorter sides (0 for a Tiled point object) are made this long.
+    static constexpr int MIN_BOX_PIXELS = 1;
+
     /// A box fixture definition for an object of width x height pixels whose body origin is its top-left
     /// corner; friction, restitution and filter keep Box2D's defaults. shape receives the box and must
-    /// outlive the definition's use.
+    /// outlive the definition's use. Sides under MIN_BOX_PIXELS are made MIN_BOX_PIXELS long.
     static b2FixtureDef makeBoxFixtureDef(b2PolygonShape& shape, int width, int height, float density,
                                           bool isSensor);
 
