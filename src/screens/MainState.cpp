@@ -21,8 +21,11 @@
 
 #include <SFML/System/Err.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <limits>
 
 namespace fyr_gd
 {
@@ -43,6 +46,14 @@ constexpr float MOVE_LONG = 30.f;
 constexpr float MOVE_SHORT = 20.f;
 // Power-ups keep this far from the edges of the map.
 constexpr int SPAWN_MARGIN = 50;
+
+/// The far edge of the spawn area along one axis. A map may be wider in pixels than an int counts (2^24
+/// tiles of 4096 pixels), so the size is taken in 64 bits and cut at the largest int.
+int spawnLimit(int tiles, int tilePixels)
+{
+    const std::int64_t pixels = std::int64_t{tiles} * tilePixels;
+    return static_cast<int>(std::min<std::int64_t>(pixels, std::numeric_limits<int>::max())) - SPAWN_MARGIN;
+}
 } // namespace
 
 float MainState::m_pointsTimer = 0.f;
@@ -95,7 +106,7 @@ void MainState::loadLevel()
     const tson::Vector2i tiles = map->getSize();
     const tson::Vector2i tileSize = map->getTileSize();
     powerUps.m_spawnMin = {SPAWN_MARGIN, SPAWN_MARGIN};
-    powerUps.m_spawnMax = {tiles.x * tileSize.x - SPAWN_MARGIN, tiles.y * tileSize.y - SPAWN_MARGIN};
+    powerUps.m_spawnMax = {spawnLimit(tiles.x, tileSize.x), spawnLimit(tiles.y, tileSize.y)};
     for (int i = 0; i < powerUps.m_powerUpCount; ++i)
         powerUps.spawnPowerUp();
 }
