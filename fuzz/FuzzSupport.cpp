@@ -1,7 +1,11 @@
 #include "FuzzSupport.h"
 
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -39,6 +43,39 @@ const fs::path& scratchFolder()
 {
     static const ScratchFolder folder;
     return folder.path;
+}
+
+namespace
+{
+void savePicture(const fs::path& path, unsigned width, unsigned height, sf::Color colour)
+{
+    sf::Image image;
+    image.create(width, height, colour);
+    require(image.saveToFile(path.string()), "a fuzz asset can be written");
+}
+
+fs::path makeAssetFolder()
+{
+    const fs::path folder = scratchFolder() / "assets";
+    fs::create_directories(folder);
+    savePicture(folder / "tiles.png", 64, 48, sf::Color::Green);
+    savePicture(folder / "sheet.png", 128, 48, sf::Color::Blue);
+    savePicture(folder / "narrow.png", 8, 8, sf::Color::Red);
+    std::ofstream(folder / "text.png") << "not a picture\n";
+    return folder;
+}
+} // namespace
+
+const fs::path& assetFolder()
+{
+    static const fs::path folder = makeAssetFolder();
+    return folder;
+}
+
+sf::RenderWindow& unopenedWindow()
+{
+    static sf::RenderWindow window;
+    return window;
 }
 
 void require(bool condition, const char* what)

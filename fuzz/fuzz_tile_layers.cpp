@@ -1,6 +1,6 @@
-// The tile pass on an arbitrary map: the map is read, its tilesets are loaded from a small asset folder
-// (a picture of 4 x 3 tiles of 16 pixels, one narrower than a tile, a text file named .png) and every cell
-// becomes a sprite or is left out. Needs a display for the textures (make test runs under Xvfb).
+// The tile pass on an arbitrary map: the map is read, its tilesets are loaded from the small fuzz asset
+// folder and every cell becomes a sprite or is left out. Needs a display for the textures (make test runs
+// under Xvfb).
 #include "FuzzSupport.h"
 
 #include "level/TileMapLoader.h"
@@ -8,42 +8,16 @@
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
 
-#include <SFML/Graphics/Image.hpp>
-
-#include <fstream>
-
-namespace fs = std::filesystem;
 using quagmoor_fuzz::require;
 
 namespace
 {
-fs::path makeAssets()
-{
-    const fs::path folder = quagmoor_fuzz::scratchFolder() / "assets";
-    fs::create_directories(folder);
-    sf::Image tiles;
-    tiles.create(64, 48, sf::Color::Green);
-    sf::Image narrow;
-    narrow.create(8, 8, sf::Color::Red);
-    require(tiles.saveToFile((folder / "tiles.png").string()) &&
-                narrow.saveToFile((folder / "narrow.png").string()),
-            "the fuzz assets can be written");
-    std::ofstream(folder / "text.png") << "not a picture\n";
-    return folder;
-}
-
-const fs::path& assets()
-{
-    static const fs::path folder = makeAssets();
-    return folder;
-}
-
 /// Every cell through createTileSprite: a sprite is added exactly when no reason is given, and it shows a
 /// whole tile of its texture at its cell's place.
 void checkEachCell(const tson::Map& map, fyr_gd::SpriteManager& spriteManager)
 {
     fyr_gd::TileSetTextures textures;
-    fyr_gd::loadTileSetTextures(map, assets(), spriteManager, textures);
+    fyr_gd::loadTileSetTextures(map, quagmoor_fuzz::assetFolder(), spriteManager, textures);
     const tson::Vector2i tileSize = map.getTileSize();
     std::vector<fyr_gd::TileLayer> records(map.getLayers().size());
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -84,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<tson::Map> map = tson::Tileson{}.parseJson(quagmoor_fuzz::asText(data, size));
     if (map->getStatus() != tson::ParseStatus::OK)
         return 0;
-    sf::RenderWindow window;
-    fyr_gd::SpriteManager spriteManager(window);
+    fyr_gd::SpriteManager spriteManager(quagmoor_fuzz::unopenedWindow());
     checkEachCell(*map, spriteManager);
 
     // The whole pass as a level start runs it: one "TileMap" object with one component per map layer.
@@ -94,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fyr_gd::ListenerId listener =
         bus.addListener(fyr_gd::GameObjectCreateEvent::Type, [&tileMap](std::shared_ptr<fyr_gd::IEvent> event)
                         { tileMap = static_cast<fyr_gd::GameObjectCreateEvent&>(*event).getData(); });
-    fyr_gd::loadTileLayers(map, assets(), spriteManager);
+    fyr_gd::loadTileLayers(map, quagmoor_fuzz::assetFolder(), spriteManager);
     bus.removeListener(listener);
     require(tileMap != nullptr && tileMap->getId() == "TileMap", "the pass announces the TileMap object");
     require(tileMap->getComponents().size() == map->getLayers().size(), "one component per map layer");
