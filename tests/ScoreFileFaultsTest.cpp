@@ -94,11 +94,13 @@ TEST(ScoreFileFaults, AFullDiskKeepsTheOldTableAndReportsThePath)
 {
     writeText("highscores.txt", "50\n40\n");
     // Every write into /dev/full fails with "no space left on device".
-    fs::create_symlink("/dev/full", std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX);
+    const std::string tempPath = std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
+    fs::create_symlink("/dev/full", tempPath);
     quagmoor_test::StreamCapture err(std::cerr);
     EXPECT_FALSE(writeScores("highscores.txt", {99, 50, 40}));
     EXPECT_EQ(err.text(), "Error opening file: highscores.txt\n");
     EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
+    fs::remove(tempPath);
 }
 
 TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)

@@ -1,5 +1,5 @@
-"""Closing the window at awkward moments ends the game cleanly: exit status 0, no error lines, and a
-"runtime.json" that is complete, valid JSON.
+"""Closing the window at awkward moments ends the game cleanly: exit status 0, no error lines, the scores
+of a run saved, and a "runtime.json" that is complete, valid JSON.
 
 Each case starts the game afresh and closes the window the way a window manager does.
 """
@@ -22,19 +22,37 @@ def close_at_once(game):
     game.wait_for_window()
 
 
-def close_after_a_few_seconds(game):
+def close_on_the_title_screen(game):
     game.wait_for_window()
-    time.sleep(3)
+    time.sleep(2)
+
+
+def close_during_a_run(game):
+    game.wait_for_window()
+    time.sleep(1)
+    game.press_key("space")
+    time.sleep(2)
     game.check_running()
+    check(not os.path.exists(game.path("score.txt")), "the run ended before the window was closed")
 
 
+def close_on_the_end_screen(game):
+    close_during_a_run(game)
+    game.press_key("Escape")
+    e2e.wait_until(lambda: os.path.exists(game.path("score.txt")), 30, "the end of the run to save score.txt")
+    time.sleep(1)
+
+
+# (what, how to get there, whether a run was played and so must have saved its scores)
 CASES = [
-    ("in the first frame", close_at_once),
-    ("after a few seconds", close_after_a_few_seconds),
+    ("in the first frame", close_at_once, False),
+    ("on the title screen", close_on_the_title_screen, False),
+    ("during a run", close_during_a_run, True),
+    ("on the end screen", close_on_the_end_screen, True),
 ]
 
 
-def run_case(what, prepare):
+def run_case(what, prepare, played):
     with e2e.GameSession() as game:
         prepare(game)
         status = game.close()
@@ -43,14 +61,17 @@ def run_case(what, prepare):
                            f"its output:\n{output}")
         errors = [line for line in output.splitlines() if line.strip()]
         check(not errors, f"closed {what}: the game wrote {errors}")
+        for name in ("highscores.txt", "score.txt"):
+            check(os.path.exists(game.path(name)) == played,
+                  f"closed {what}: {name} {'is missing' if played else 'was written without a run'}")
         events = game.trace_events("runtime.json")
         print(f"closed {what}: exit 0, runtime.json valid with {len(events)} events")
 
 
 def main():
     try:
-        for what, prepare in CASES:
-            run_case(what, prepare)
+        for what, prepare, played in CASES:
+            run_case(what, prepare, played)
     except (AssertionError, e2e.E2EError) as failure:
         print(f"FAIL test_window_close: {failure}", file=sys.stderr)
         return 1
