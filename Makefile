@@ -6,7 +6,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: deps build run test format assets test-sanitize fuzz
+.PHONY: deps build run test format assets test-sanitize fuzz soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,10 @@ test-sanitize: deps
 
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_DIR)
+
+# Ten minutes of scripted play (SOAK_SECONDS to change it); not part of CI.
+soak: build
+	@ALSOFT_DRIVERS=null /usr/bin/python3 scripts/soak.py
 
 # Rewrites every generated picture, sound and the map under assets/ (the results are committed).
 assets: deps
