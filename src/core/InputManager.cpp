@@ -9,9 +9,18 @@ InputManager& InputManager::getInstance()
     return instance;
 }
 
+namespace
+{
+bool hasBindingTable(int playerIdx)
+{
+    return playerIdx >= 0 && playerIdx < PLAYER_COUNT;
+}
+} // namespace
+
 void InputManager::bind(const std::string& action, sf::Keyboard::Key key, int playerIdx)
 {
-    m_actionBinding[playerIdx][action] = key;
+    if (hasBindingTable(playerIdx))
+        m_actionBinding[playerIdx][action] = key;
 }
 
 void InputManager::process(const sf::Event& event)
@@ -32,27 +41,35 @@ void InputManager::update()
 
 int InputManager::keyOf(const std::string& action, int playerIdx) const
 {
+    // The player index can come from the map ("InputPlayerIdx"), so it is checked, not trusted.
+    if (!hasBindingTable(playerIdx))
+        return NO_KEY;
     const auto& bindings = m_actionBinding[playerIdx];
     const auto it = bindings.find(action);
     // An unbound action reads key code 0 (A), as a default-constructed binding would.
     return it == bindings.end() ? 0 : it->second;
 }
 
+bool InputManager::isSet(const KeyStates& states, int key)
+{
+    return key >= 0 && key < sf::Keyboard::KeyCount && states[key];
+}
+
 bool InputManager::isKeyDown(const std::string& action, int playerIdx) const
 {
-    return m_thisFrameKeys[keyOf(action, playerIdx)];
+    return isSet(m_thisFrameKeys, keyOf(action, playerIdx));
 }
 
 bool InputManager::isKeyPressed(const std::string& action, int playerIdx) const
 {
     const int key = keyOf(action, playerIdx);
-    return m_thisFrameKeys[key] && !m_lastFrameKeys[key];
+    return isSet(m_thisFrameKeys, key) && !isSet(m_lastFrameKeys, key);
 }
 
 bool InputManager::isKeyReleased(const std::string& action, int playerIdx) const
 {
     const int key = keyOf(action, playerIdx);
-    return !m_thisFrameKeys[key] && m_lastFrameKeys[key];
+    return !isSet(m_thisFrameKeys, key) && isSet(m_lastFrameKeys, key);
 }
 
 } // namespace fyr_gd

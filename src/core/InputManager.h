@@ -21,7 +21,8 @@ public:
     /// The one instance, created on first use.
     static InputManager& getInstance();
 
-    /// Binds action to key for a player, replacing an earlier binding of the same action.
+    /// Binds action to key for a player, replacing an earlier binding of the same action. Player indexes
+    /// outside 0 .. PLAYER_COUNT - 1 have no binding table; binding for them does nothing.
     void bind(const std::string& action, sf::Keyboard::Key key, int playerIdx = 0);
 
     /// Records a key press or release; other events and unknown keys (code -1) are ignored.
@@ -30,7 +31,8 @@ public:
     /// Moves the key states on by one frame. Call once per frame, before anything queries them.
     void update();
 
-    /// The action's key is down this frame. An unbound action answers for key code 0.
+    /// The action's key is down this frame. An unbound action answers for key code 0; a player index
+    /// without a binding table (see bind) has no keys, so its actions are never down.
     bool isKeyDown(const std::string& action, int playerIdx = 0) const;
     /// The action's key went down this frame.
     bool isKeyPressed(const std::string& action, int playerIdx = 0) const;
@@ -40,7 +42,12 @@ public:
 private:
     using KeyStates = std::array<bool, sf::Keyboard::KeyCount>;
 
+    /// keyOf's answer for a player index without a binding table.
+    static constexpr int NO_KEY = -1;
+
     int keyOf(const std::string& action, int playerIdx) const;
+    /// The key's state, false for NO_KEY and other codes outside the keyboard.
+    static bool isSet(const KeyStates& states, int key);
 
     KeyStates m_lastFrameKeys{};
     KeyStates m_thisFrameKeys{};
