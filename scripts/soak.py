@@ -73,7 +73,7 @@ def main():
             game.path("highscores.txt")) else []
 
     growth = (last[1] - first[1]) / first[1]
-    errors = [line for line in output.splitlines() if line.strip()]
+    errors = e2e.error_lines(output)
     print(f"soak: {last[0]:.0f} s of play, {runs} runs, best scores {scores}")
     print(f"soak: resident memory {first[1]} KiB at {first[0]:.0f} s, {last[1]} KiB at the end: "
           f"{growth * 100:+.2f} % (limit {MAX_GROWTH * 100:.0f} %)")

@@ -397,6 +397,15 @@ class GameSession:
         return data["traceEvents"]
 
 
+# What SFML itself says under Xvfb, whose GL cannot switch vertical sync; not a fault of the game.
+ENVIRONMENT_LINES = {"Setting vertical sync not supported"}
+
+
+def error_lines(output):
+    """The lines of the game's output that report a problem: every non-empty line but ENVIRONMENT_LINES."""
+    return [line for line in output.splitlines() if line.strip() and line.strip() not in ENVIRONMENT_LINES]
+
+
 def describe_status(status):
     if status is not None and status < 0:
         try:

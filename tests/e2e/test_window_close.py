@@ -59,7 +59,7 @@ def run_case(what, prepare, played):
         output = game.output()
         check(status == 0, f"closed {what}: exit status {e2e.describe_status(status)}, expected 0; "
                            f"its output:\n{output}")
-        errors = [line for line in output.splitlines() if line.strip()]
+        errors = e2e.error_lines(output)
         check(not errors, f"closed {what}: the game wrote {errors}")
         for name in ("highscores.txt", "score.txt"):
             check(os.path.exists(game.path(name)) == played,
