@@ -78,9 +78,10 @@ TEST(SpriteRenderComponent, AnImageTooLargeForATextureIsReportedButTheObjectInit
     sf::RenderWindow window(sf::VideoMode(8, 8), "texture limit");
     std::vector<sf::Color> row(sf::Texture::getMaximumSize() + 1, sf::Color::Red);
     const std::string file = saveRow("wide.png", row);
+    // Declared before the object: the recording component writes into it when it is destroyed.
+    std::vector<std::string> log;
     auto object = GameObject::create("Trigger");
     auto sprite = object->addComponent<SpriteRenderComponent>(window, file, "Objects");
-    std::vector<std::string> log;
     object->addComponent<quagmoor_test::RecordingComponent>(log, "collider");
 
     quagmoor_test::StreamCapture err(sf::err());
