@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 
+#include "level/Tileson.h"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 
@@ -89,6 +91,14 @@ void require(bool condition, const char* what)
 std::string asText(const std::uint8_t* data, std::size_t size)
 {
     return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+std::unique_ptr<tson::Map> readableMap(const std::uint8_t* data, std::size_t size)
+{
+    std::unique_ptr<tson::Map> map = tson::Tileson{}.parseJson(asText(data, size));
+    if (map->getStatus() != tson::ParseStatus::OK)
+        return nullptr;
+    return map;
 }
 
 } // namespace quagmoor_fuzz

@@ -3,11 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace sf
 {
 class RenderWindow;
+}
+
+namespace tson
+{
+class Map;
 }
 
 /// Shared by the fuzz targets and by the replay driver that runs their corpora in make test.
@@ -32,6 +38,9 @@ void require(bool condition, const char* what);
 
 /// The input as text.
 std::string asText(const std::uint8_t* data, std::size_t size);
+
+/// The input read by the Tiled map reader, or null when the reader refuses it.
+std::unique_ptr<tson::Map> readableMap(const std::uint8_t* data, std::size_t size);
 
 } // namespace quagmoor_fuzz
 

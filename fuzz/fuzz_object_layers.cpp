@@ -5,7 +5,6 @@
 
 #include "gameplay/PowerUpManager.h"
 #include "level/ObjectFactory.h"
-#include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"
@@ -32,8 +31,8 @@ std::size_t expectedObjectCount(const tson::Map& map)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::unique_ptr<tson::Map> map = tson::Tileson{}.parseJson(quagmoor_fuzz::asText(data, size));
-    if (map->getStatus() != tson::ParseStatus::OK)
+    std::unique_ptr<tson::Map> map = quagmoor_fuzz::readableMap(data, size);
+    if (!map)
         return 0;
     fyr_gd::SpriteManager sprites(quagmoor_fuzz::unopenedWindow());
     fyr_gd::PhysicsManager physics;

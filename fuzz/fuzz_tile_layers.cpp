@@ -4,7 +4,6 @@
 #include "FuzzSupport.h"
 
 #include "level/TileMapLoader.h"
-#include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
 
@@ -55,8 +54,8 @@ void checkEachCell(const tson::Map& map, fyr_gd::SpriteManager& spriteManager)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::unique_ptr<tson::Map> map = tson::Tileson{}.parseJson(quagmoor_fuzz::asText(data, size));
-    if (map->getStatus() != tson::ParseStatus::OK)
+    std::unique_ptr<tson::Map> map = quagmoor_fuzz::readableMap(data, size);
+    if (!map)
         return 0;
     fyr_gd::SpriteManager spriteManager(quagmoor_fuzz::unopenedWindow());
     checkEachCell(*map, spriteManager);

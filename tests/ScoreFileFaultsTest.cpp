@@ -1,10 +1,10 @@
 #include "screens/ScoreFile.h"
 #include "support/StreamCapture.h"
+#include "support/TextFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -19,22 +19,11 @@
 namespace fs = std::filesystem;
 using fyr_gd::readScores;
 using fyr_gd::writeScores;
+using quagmoor_test::readText;
+using quagmoor_test::writeText;
 
 namespace
 {
-std::string readText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string tableText(const std::vector<int>& values)
 {
     std::string text;
@@ -43,37 +32,6 @@ std::string tableText(const std::vector<int>& values)
     return text;
 }
 } // namespace
-
-TEST(ScoreFileFaults, BrokenTablesReadUpToTheirFirstUnusableToken)
-{
-    struct Case
-    {
-        const char* what;
-        std::string content;
-        std::vector<int> values;
-    };
-    const Case cases[] = {
-        {"empty", "", {}},
-        {"words", "best scores\n100\n", {}},
-        {"binary",
-         std::string("\0\xff\x10"
-                     "7\n",
-                     5),
-         {}},
-        {"beyond int", "5\n2147483648\n7\n", {5}},
-        {"below int", "-2147483649\n3\n", {}},
-        {"the int range's ends", "2147483647\n-2147483648\n", {INT_MAX, INT_MIN}},
-        {"white space of all kinds", "  12\r\n\t-3 \v 0\n\n", {12, -3, 0}},
-        {"no final line feed", "8\n9", {8, 9}},
-    };
-    for (const Case& c : cases)
-    {
-        writeText("highscores.txt", c.content);
-        std::vector<int> values;
-        EXPECT_TRUE(readScores("highscores.txt", values)) << c.what;
-        EXPECT_EQ(values, c.values) << c.what;
-    }
-}
 
 TEST(ScoreFileFaults, ThousandsOfLinesAreReadAndCutToTheEightBest)
 {

@@ -33,6 +33,15 @@ TEST(ScoreFile, ReadsIntegersUpToTheFirstOtherToken)
         {"  5 -3\t\n\n 9", {5, -3, 9}},
         {"4\nfour\n6\n", {4}},
         {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"best scores\n100\n", {}},
+        {std::string("\0\xff\x10"
+                     "7\n",
+                     5),
+         {}},
+        {"5\n2147483648\n7\n", {5}},
+        {"-2147483649\n3\n", {}},
+        {"2147483647\n-2147483648\n", {2147483647, -2147483647 - 1}},
+        {"  12\r\n\t-3 \v 0\n\n", {12, -3, 0}},
     };
     for (const auto& c : cases)
     {

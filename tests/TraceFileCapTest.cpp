@@ -1,10 +1,9 @@
 #include "core/TraceProfiler.h"
+#include "support/TextFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using fyr_gd::TraceProfiler;
@@ -14,14 +13,6 @@ namespace
 
 const std::string HEADER = "{\"otherData\": {},\"traceEvents\":[";
 const std::string FOOTER = "]}";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 /// An event named "Frame" of 10 us at ts, as the profiler writes it: 81 bytes for a ts of two digits.
 std::string frame(long long ts)
@@ -42,7 +33,7 @@ TEST(TraceFileCap, EventsPastTheCapAreDroppedAndTheFileStaysValidJson)
         profiler.writeProfile({"Frame", ts, ts + 10, 1u});
     profiler.endSession();
 
-    const std::string text = readFile("runtime.json");
+    const std::string text = quagmoor_test::readText("runtime.json");
     EXPECT_EQ(text, HEADER + frame(10) + "," + frame(11) + FOOTER);
     const nlohmann::json trace = nlohmann::json::parse(text, nullptr, false);
     ASSERT_FALSE(trace.is_discarded());
@@ -60,7 +51,7 @@ TEST(TraceFileCap, AnEventThatFitsExactlyIsWrittenAndNothingAfterTheFirstDropped
     profiler.writeProfile({"Frame", 12, 22, 1u});
     profiler.writeProfile({"", 1, 1, 1u});
     profiler.endSession();
-    EXPECT_EQ(readFile("exact.json"), HEADER + frame(10) + "," + frame(11) + FOOTER);
+    EXPECT_EQ(quagmoor_test::readText("exact.json"), HEADER + frame(10) + "," + frame(11) + FOOTER);
 }
 
 TEST(TraceFileCap, ANewSessionStartsWithTheWholeCapAgain)
@@ -72,8 +63,8 @@ TEST(TraceFileCap, ANewSessionStartsWithTheWholeCapAgain)
     profiler.beginSession("runtime", "runtime.json");
     profiler.writeProfile({"Frame", 12, 22, 1u});
     profiler.endSession();
-    EXPECT_EQ(readFile("startup.json"), HEADER + frame(10) + FOOTER);
-    EXPECT_EQ(readFile("runtime.json"), HEADER + frame(12) + FOOTER);
+    EXPECT_EQ(quagmoor_test::readText("startup.json"), HEADER + frame(10) + FOOTER);
+    EXPECT_EQ(quagmoor_test::readText("runtime.json"), HEADER + frame(12) + FOOTER);
 }
 
 TEST(TraceFileCap, TheGameCapsEachTraceFileAt256MiBOfEvents)
