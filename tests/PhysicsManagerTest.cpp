@@ -5,6 +5,7 @@
 #include "physics/ColliderComponent.h"
 #include "physics/DebugDraw.h"
 #include "physics/RigidBodyComponent.h"
+#include "support/EventBusTestAccess.h"
 #include "support/PhysicsObjects.h"
 #include "support/StreamCapture.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 
+using fyr_gd::EventBusTestAccess;
 using fyr_gd::PhysicsManager;
 using fyr_gd::RigidBodyComponent;
 using quagmoor_test::bodyOf;
@@ -291,6 +293,23 @@ TEST(PhysicsManager, RigidBodyCreatedDuringAStepHasNoBodyAndIsDroppedQuietly)
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
     wall.reset();
     manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, DestroyedManagerLeavesNoSubscriptionBehind)
+{
+    {
+        PhysicsManager manager;
+        manager.init();
+        EXPECT_EQ(EventBusTestAccess::linkedEntries(fyr_gd::RigidBodyCreateEvent::Type), 1u);
+        EXPECT_EQ(EventBusTestAccess::linkedEntries(fyr_gd::RigidBodyDestroyEvent::Type), 1u);
+    }
+    EXPECT_EQ(EventBusTestAccess::linkedEntries(fyr_gd::RigidBodyCreateEvent::Type), 0u);
+    EXPECT_EQ(EventBusTestAccess::linkedEntries(fyr_gd::RigidBodyDestroyEvent::Type), 0u);
+    // Announces itself and leaves again with nobody left to hear it.
+    auto orphan = makeBoxObject({"Orphan", 0, 0});
+    orphan.reset();
+    PhysicsManager::runQueuedActions();
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
 }
 
