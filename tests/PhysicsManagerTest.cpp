@@ -23,11 +23,15 @@ using quagmoor_test::makeBoxObject;
 namespace
 {
 
-bool tracks(const PhysicsManager& manager, const fyr_gd::GameObject& object)
+bool tracksAddress(const PhysicsManager& manager, const RigidBodyComponent* component)
 {
     const auto& bodies = manager.getBodies();
-    const auto* component = object.getComponent<RigidBodyComponent>().get();
     return std::find(bodies.begin(), bodies.end(), component) != bodies.end();
+}
+
+bool tracks(const PhysicsManager& manager, const fyr_gd::GameObject& object)
+{
+    return tracksAddress(manager, object.getComponent<RigidBodyComponent>().get());
 }
 
 } // namespace
@@ -291,6 +295,38 @@ TEST(PhysicsManager, RigidBodyCreatedDuringAStepHasNoBodyAndIsDroppedQuietly)
     player.reset();
     PhysicsManager::runQueuedActions();
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
+    wall.reset();
+    manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, RigidBodyWithoutABodyDroppedInTheSameStepLeavesTheListAtOnce)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto player = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+    auto wall = makeBoxObject({"Wall", 16, 16});
+    fyr_gd::DebugDraw::getInstance();
+    quagmoor_test::StreamCapture err(sf::err());
+    const RigidBodyComponent* dropped = nullptr;
+    bool trackedAfterDrop = true;
+    player->getComponent<fyr_gd::ColliderComponent>()->registerOnCollisionFunction(
+        [&](fyr_gd::ColliderComponent&, fyr_gd::ColliderComponent&)
+        {
+            // The world refuses the body while it steps; the object dies before the step is over.
+            auto late = makeBoxObject({"Late", 0, 0});
+            dropped = late->getComponent<RigidBodyComponent>().get();
+            late.reset();
+            trackedAfterDrop = tracksAddress(manager, dropped);
+        });
+
+    manager.update(0.0f);
+
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(err.text(), "Error creating rigidbody\n");
+    EXPECT_FALSE(trackedAfterDrop) << "the manager still points at a destroyed component";
+    EXPECT_EQ(manager.getBodies().size(), 2u);
+    player.reset();
     wall.reset();
     manager.shutdown();
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
