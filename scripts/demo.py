@@ -18,6 +18,7 @@ import quagmoor_play as play  # noqa: E402
 BIN = os.path.join(REPO, "bin")
 SHOTS = os.path.join(BIN, "screenshots")
 WALK_SECONDS = 0.6
+STARTED = time.monotonic()
 
 
 def shot_path(name):
@@ -25,7 +26,7 @@ def shot_path(name):
 
 
 def step(text):
-    print(f"demo: {text}", flush=True)
+    print(f"demo: {time.monotonic() - STARTED:5.1f} s  {text}", flush=True)
 
 
 def play_round(game):

@@ -37,7 +37,7 @@ def asset(*parts):
 
 # -- screenshots -------------------------------------------------------------------------------------------
 class Shot:
-    """A screenshot of the game window: pixel access and counts over boxes (left, top, right, bottom)."""
+    """A screenshot of the game window: pixel access and colour counts over boxes (left, top, right, bottom)."""
 
     def __init__(self, path):
         self.path = path
@@ -46,19 +46,17 @@ class Shot:
         self.width, self.height = self.image.size
         self.rows = [self.image.crop((0, y, self.width, y + 1)).tobytes() for y in range(self.height)]
 
-    def count(self, box, predicate, step=1):
-        left, top, right, bottom = box
-        return sum(1 for y in range(top, bottom, step) for x in range(left, right, step)
-                   if predicate(self.pixels[x, y]))
+    def colour_counts(self, box):
+        """{colour: number of pixels} in box."""
+        return {colour: n for n, colour in self.image.crop(box).getcolors(maxcolors=WIDTH * HEIGHT)}
 
-    def fraction(self, box, predicate, step=1):
-        left, top, right, bottom = box
-        total = len(range(top, bottom, step)) * len(range(left, right, step))
-        return self.count(box, predicate, step) / total
+    def count_colour(self, box, colour, tolerance=0):
+        near = close_to(colour, tolerance)
+        return sum(n for c, n in self.colour_counts(box).items() if near(c))
 
-    def colours(self, box, step=4):
+    def share_of_colour(self, box, colour, tolerance=0):
         left, top, right, bottom = box
-        return {self.pixels[x, y] for y in range(top, bottom, step) for x in range(left, right, step)}
+        return self.count_colour(box, colour, tolerance) / ((right - left) * (bottom - top))
 
 
 def close_to(colour, tolerance=8):
@@ -175,20 +173,20 @@ PLAY_AREA = (0, 45, WIDTH, 540)
 
 
 def hud_problem(shot):
-    green = shot.fraction(HEALTH_BAR_BOX, close_to(GREEN, 0))
+    green = shot.share_of_colour(HEALTH_BAR_BOX, GREEN)
     if green < 0.95:
         return f"no green health bar at the bottom left ({green:.0%} of it green)"
-    points = shot.count(POINTS_BOX, close_to(WHITE, 30))
+    points = shot.count_colour(POINTS_BOX, WHITE, 30)
     if points < 20:
         return f"no points counter at the top ({points} white pixels)"
     return None
 
 
 def level_problem(shot):
-    colours = len(shot.colours(PLAY_AREA))
+    colours = len(shot.colour_counts(PLAY_AREA))
     if colours < 30:
         return f"the level is not drawn: {colours} colours in the play area"
-    black = shot.fraction(PLAY_AREA, close_to(BLACK, 4), step=4)
+    black = shot.share_of_colour(PLAY_AREA, BLACK, 4)
     if black > 0.5:
         return f"the play area is {black:.0%} black"
     return None
@@ -206,7 +204,7 @@ def gameplay_problem(shot):
 
 def debug_green_pixels(shot):
     """Pure green pixels in the play area: the outlines and axes the physics debug view draws."""
-    return shot.count(PLAY_AREA, close_to(GREEN, 0))
+    return shot.count_colour(PLAY_AREA, GREEN)
 
 
 DEBUG_SHAPES_PIXELS = 200  # the player's box alone has a 128-pixel green outline
