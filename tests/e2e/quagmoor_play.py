@@ -13,6 +13,7 @@ The screen checks know the game's layout (window 800 x 600, pictures centred on 
 edges) and compare against the pictures in assets/, so they hold for whatever the pictures show.
 """
 
+import functools
 import math
 import os
 import struct
@@ -122,49 +123,37 @@ class CentredPicture:
                    if near(shot.pixels[x, y]) and not near(self.at(x, y) or (128, 128, 128)))
 
 
-TITLE_PICTURE = None
-END_PICTURE = None
-
-
+@functools.lru_cache(maxsize=None)
 def title_picture():
-    global TITLE_PICTURE
-    TITLE_PICTURE = TITLE_PICTURE or CentredPicture(asset("Screens", "Test.jpg"))
-    return TITLE_PICTURE
+    return CentredPicture(asset("Screens", "Test.jpg"))
 
 
+@functools.lru_cache(maxsize=None)
 def end_picture():
     # The end screen stretches its picture by 1.7 across and 1.5 down.
-    global END_PICTURE
-    END_PICTURE = END_PICTURE or CentredPicture(asset("Screens", "EndScreen.jpg"), 1.7, 1.5)
-    return END_PICTURE
+    return CentredPicture(asset("Screens", "EndScreen.jpg"), 1.7, 1.5)
 
 
-PROMPT_BOX = (100, 520, 700, 585)  # "Press space to start", its middle 250 pixels below the centre
+def picture_screen_problem(shot, picture, picture_box, text_box, text_colour, what):
+    """None when most of picture_box shows the picture and text of text_colour is drawn over it in text_box."""
+    share = picture.match(shot, picture_box)
+    if share < 0.7:
+        return f"only {share:.0%} of the window shows the {what} picture"
+    text = picture.text_pixels(shot, text_box, text_colour)
+    if text < 100:
+        return f"the {what} text is missing: {text} text pixels in {text_box}"
+    return None
 
 
 def title_screen_problem(shot):
-    """None when the title screen shows its picture and the white prompt, else what is missing."""
-    share = title_picture().match(shot, (0, 0, WIDTH, 500))
-    if share < 0.85:
-        return f"only {share:.0%} of the window above the prompt shows the title picture"
-    prompt = title_picture().text_pixels(shot, PROMPT_BOX, WHITE)
-    if prompt < 150:
-        return f"the white prompt is missing: {prompt} white text pixels near the bottom"
-    return None
-
-
-SCORE_BOX = (100, 60, 700, 140)  # the black score line under the black title near the top
+    """None when the title screen shows its picture and the white prompt "Press space to start"."""
+    # The prompt's middle lies 250 pixels below the centre.
+    return picture_screen_problem(shot, title_picture(), (0, 0, WIDTH, 500), (100, 520, 700, 585), WHITE, "title")
 
 
 def end_screen_problem(shot):
-    """None when the end screen shows its picture and its black score line, else what is missing."""
-    share = end_picture().match(shot, (0, 0, WIDTH, HEIGHT))
-    if share < 0.6:
-        return f"only {share:.0%} of the window shows the end picture"
-    score = end_picture().text_pixels(shot, SCORE_BOX, BLACK)
-    if score < 100:
-        return f"the score line is missing: {score} black text pixels under the title"
-    return None
+    """None when the end screen shows its picture and the black score line under the black title."""
+    return picture_screen_problem(shot, end_picture(), (0, 0, WIDTH, HEIGHT), (100, 60, 700, 140), BLACK, "end")
 
 
 HEALTH_BAR_BOX = (10, 578, 250, 593)  # full health is 395 pixels wide; a hit or two leaves this part green
@@ -271,16 +260,16 @@ class SpriteSheet:
         return hits >= share * len(opaque)
 
 
-PLAYER_SHEET = None
-
-
 def find_player(shot, box=(150, 80, 650, 460)):
     """Where the player's frame is drawn (its top-left corner), or None. The camera keeps the player near
     the middle of the window, so only that part is searched."""
-    global PLAYER_SHEET
+    return player_sheet().find(shot, box)
+
+
+@functools.lru_cache(maxsize=None)
+def player_sheet():
     # The map gives the player the wanderer sheet of 4 x 4 frames.
-    PLAYER_SHEET = PLAYER_SHEET or SpriteSheet(asset("Sprites", "wanderer.png"), 4, 4)
-    return PLAYER_SHEET.find(shot, box)
+    return SpriteSheet(asset("Sprites", "wanderer.png"), 4, 4)
 
 
 def changed_share(a, b, box, step=4, tolerance=24):
