@@ -4,10 +4,9 @@ Shared by the tests of the whole game (tests/e2e/test_play_*.py) and the headles
 
     recorder = SoundRecorder(folder)
     with quagmoor_e2e.GameSession(env=recorder.env()) as game:
-        title = wait_for_screen(game, "title.png", title_screen_problem)
-        mark = recorder.mark()
-        ...
-        assert recorder.audible_since(mark, seconds=2.0)
+        wait_for_screen(game, game.path("title.png"), title_screen_problem)
+        audible, levels = recorder.audible_since(recorder.mark(), seconds=2.0)
+        check(audible, f"silence: {levels}")
 
 The screen checks know the game's layout (window 800 x 600, pictures centred on the view, the HUD along the
 edges) and compare against the pictures in assets/, so they hold for whatever the pictures show.
@@ -45,7 +44,8 @@ class Shot:
         self.image = Image.open(path).convert("RGB")
         self.pixels = self.image.load()
         self.width, self.height = self.image.size
-        self.rows = [self.image.crop((0, y, self.width, y + 1)).tobytes() for y in range(self.height)]
+        data, stride = self.image.tobytes(), 3 * self.width
+        self.rows = [data[y * stride:(y + 1) * stride] for y in range(self.height)]
 
     def colour_counts(self, box):
         """{colour: number of pixels} in box."""
