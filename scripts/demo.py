@@ -50,7 +50,7 @@ def play_round(game):
         play.take(game, shot_path("3-dash"))
     finally:
         game.key_up("d")
-    walked = play.wait_for_screen(game, shot_path("4-walked"), play.gameplay_problem)
+    walked = play.wait_for_screen(game, shot_path("4-walked"), play.run_screen_problem)
 
     step("F1: the physics shapes show")
     baseline = play.debug_green_pixels(walked)

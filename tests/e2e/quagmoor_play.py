@@ -181,9 +181,14 @@ def level_problem(shot):
     return None
 
 
+def run_screen_problem(shot):
+    """None when a run's level and HUD are on screen (the player may be hidden behind an enemy or a shape)."""
+    return level_problem(shot) or hud_problem(shot)
+
+
 def gameplay_problem(shot):
     """None when a run is on screen: the level, the player and the HUD."""
-    problem = level_problem(shot) or hud_problem(shot)
+    problem = run_screen_problem(shot)
     if problem:
         return problem
     if find_player(shot) is None:
@@ -208,7 +213,7 @@ def debug_view_problem(baseline, shown):
             return f"only {extra} more green pixels than without the physics shapes"
         if not shown and extra >= DEBUG_SHAPES_PIXELS // 2:
             return f"{extra} more green pixels than without the physics shapes: they are still drawn"
-        return hud_problem(shot) or level_problem(shot)
+        return run_screen_problem(shot)
     return problem
 
 

@@ -35,7 +35,7 @@ def check_walks_right(game, before):
 
 
 def check_debug_view(game):
-    baseline = play.debug_green_pixels(play.wait_for_screen(game, game.path("settled.png"), play.gameplay_problem))
+    baseline = play.debug_green_pixels(play.wait_for_screen(game, game.path("shapes-off.png"), play.run_screen_problem))
     game.press_key("F1")
     play.wait_for_screen(game, game.path("physics.png"), play.debug_view_problem(baseline, True))
     game.press_key("F1")
@@ -50,10 +50,11 @@ def run():
             # The menu stops its music when it is left, so what plays from here on is the run's.
             mark = recorder.mark()
             check_walks_right(game, before)
+            # Knights reach the player within seconds: look at the shapes before the sound is analysed.
+            check_debug_view(game)
             audible, levels = recorder.audible_since(mark, MUSIC_SECONDS)
             play.check(audible, "the run's music is not audible; loudness per tenth of a second: "
                                 f"{[round(level, 4) for level in levels]}")
-            check_debug_view(game)
             play.close_cleanly(game)
 
 
