@@ -9,15 +9,17 @@ namespace fyr_gd
 bool loadMaskedTexture(const std::string& file, sf::Texture& texture)
 {
     sf::Image image;
-    bool loaded = image.loadFromFile(file);
-    if (loaded)
+    if (!image.loadFromFile(file))
     {
-        image.createMaskFromColor(sf::Color::Black, 0);
-        loaded = texture.loadFromImage(image);
-    }
-    if (!loaded)
         sf::err() << "Could not load texture from " << file << "\n";
-    return loaded;
+        return false;
+    }
+    image.createMaskFromColor(sf::Color::Black, 0);
+    // A picture the graphics card cannot hold leaves an empty texture that draws nothing; like a picture
+    // that loads, it does not stop the other components of the object from initialising.
+    if (!texture.loadFromImage(image))
+        sf::err() << "Could not load texture from " << file << "\n";
+    return true;
 }
 
 } // namespace fyr_gd
