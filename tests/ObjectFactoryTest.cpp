@@ -1,5 +1,6 @@
 #include "level/ObjectFactory.h"
 
+#include "core/InputManager.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
@@ -344,5 +345,22 @@ TEST_F(ObjectFactory, ASpriteWithoutAreaGetsABoxOfAtLeastOnePixelInsteadOfStoppi
         EXPECT_GT(body->GetMass(), 0.0f) << c.size;
         EXPECT_FLOAT_EQ(body->GetPosition().x, 3.0f) << c.size;
         EXPECT_TRUE(m_built[0]->getComponent<PlayerMoveComponent>()) << c.size;
+    }
+}
+
+TEST_F(ObjectFactory, APlayerIndexWithoutKeyBindingsIsIgnoredWithALine)
+{
+    for (int index : {-1, PLAYER_COUNT, 7})
+    {
+        m_built.clear();
+        quagmoor_test::StreamCapture err(sf::err());
+        loadObjects(R"({"name": "Player0", "type": "Sprite", "x": 0, "y": 0, "width": 32, "height": 32,
+            "properties": [{"name": "InputPlayerIdx", "type": "int", "value": )" +
+                    std::to_string(index) + "}]}");
+        ASSERT_EQ(m_built.size(), 1u);
+        EXPECT_EQ(err.text(),
+                  "Ignoring property \"InputPlayerIdx\" of object \"Player0\": " + std::to_string(index) +
+                      " is not a player index from 0 to " + std::to_string(PLAYER_COUNT - 1) + "\n");
+        expectComponents(*m_built[0], {is<RigidBodyComponent>(), is<ColliderComponent>()});
     }
 }

@@ -1,5 +1,6 @@
 #include "level/ObjectFactory.h"
 
+#include "core/InputManager.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
@@ -63,6 +64,19 @@ tson::Vector2i solidBoxSize(const tson::Object& object)
     sf::err() << "Object \"" << object.getName() << "\" has no area; its box is at least 1 x 1 pixels"
               << std::endl;
     return {std::max(size.x, 1), std::max(size.y, 1)};
+}
+
+/// "InputPlayerIdx" if it names a player that has key bindings.
+std::optional<int> playerIndexOf(const ObjectProperties& properties, const tson::Object& object)
+{
+    const std::optional<int> index = properties.getInt("InputPlayerIdx");
+    if (!index || (*index >= 0 && *index < PLAYER_COUNT))
+    {
+        return index;
+    }
+    sf::err() << "Ignoring property \"InputPlayerIdx\" of object \"" << object.getName() << "\": " << *index
+              << " is not a player index from 0 to " << PLAYER_COUNT - 1 << std::endl;
+    return std::nullopt;
 }
 
 /// A sheet dimension of at least 1 frame.
@@ -157,7 +171,7 @@ std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const
     {
         gameObject->addComponent<AIMovementComponent>(*rigidBody, *enemyIndex);
     }
-    if (const std::optional<int> playerIndex = properties.getInt("InputPlayerIdx"))
+    if (const std::optional<int> playerIndex = playerIndexOf(properties, object))
     {
         gameObject->addComponent<PlayerMoveComponent>(*rigidBody, *playerIndex);
         gameObject->addComponent<HealthComponent>(PLAYER_START_HEALTH);
