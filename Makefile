@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run test format
+.PHONY: deps build run test format bench
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,3 +20,9 @@ test: build
 
 format: deps
 	@bash scripts/format.sh
+
+# An optimised build of the game and the floor program in build-bench/, then a scripted run under Xvfb.
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUAGMOOR_BENCH_BUILD=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target quagmoor quagmoor_floor
+	@ALSOFT_DRIVERS=null /usr/bin/python3 bench/run_bench.py --build-dir build-bench
