@@ -36,7 +36,6 @@ SCRIPT = [
     (["a"], 3.5, 2.5),
 ]
 FLOOR_SECONDS = 15.0
-MAP = os.path.join(SOURCE, "assets", "map2.0.tmj")
 # The game's draw-layer order: tile layers of other names are never drawn.
 DRAW_LAYERS = ("Floor", "Background", "Objects", "GameObjects", "Top")
 TARGETS = {"p50": 1.5, "p99": 2.5}
@@ -73,11 +72,12 @@ class PeakMemory:
 
 def drawn_tile_layers():
     """The map's tile layers that hold tiles and are drawn, and the image of its first tileset."""
-    with open(MAP, encoding="utf-8") as f:
+    assets = os.path.join(e2e.source_dir(), "assets")
+    with open(os.path.join(assets, "map2.0.tmj"), encoding="utf-8") as f:
         level = json.load(f)
     layers = [layer["name"] for layer in level["layers"]
               if layer.get("type") == "tilelayer" and layer["name"] in DRAW_LAYERS and any(layer.get("data", []))]
-    return layers, os.path.join(SOURCE, "assets", level["tilesets"][0]["image"])
+    return layers, os.path.join(assets, level["tilesets"][0]["image"])
 
 
 def play(game):
