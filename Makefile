@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: deps build run test format bench
+.PHONY: deps build run test format assets bench
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,12 @@ test: build
 
 format: deps
 	@bash scripts/format.sh
+
+# Rewrites every generated picture, sound and the map under assets/ (the results are committed).
+assets: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD_DIR) --target quagmoor_assetgen -j $(JOBS)
+	@$(BUILD_DIR)/tools/quagmoor_assetgen assets
 
 # An optimised build of the game and the floor program in build-bench/, then a scripted run under Xvfb.
 bench: deps

@@ -10,7 +10,7 @@ PACKAGES=(
   libgl1-mesa-dri  # OpenGL in software (Mesa), for the window under Xvfb
   clang-format
   libopenal1 libopenal-data
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-sixtyfour
   gnuplot-nox  # make bench plots its frame times
 )
 
