@@ -1,0 +1,181 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+/// The Tiled JSON map as the game reads it: only what the level loading uses. Filled by tson::Tileson.
+namespace tson
+{
+
+/// Two integers: a size in tiles or pixels, or a position in pixels.
+struct Vector2i
+{
+    int x = 0;
+    int y = 0;
+};
+
+/// Outcome of reading a map; anything but OK means the map holds no level.
+enum class ParseStatus
+{
+    OK,
+    FileNotFound,
+    ParseError,
+    MissingData,
+    DecompressionError
+};
+
+/// Tiled's custom property types. Only String, Int, Float and Boolean carry a typed value.
+enum class Type
+{
+    Undefined,
+    String,
+    Int,
+    Float,
+    Boolean,
+    Color,
+    File,
+    Object,
+    Class
+};
+
+/// One typed custom property. Values of other types keep their text (a class value as JSON text).
+class Property
+{
+public:
+    using Value = std::variant<std::string, int, float, bool>;
+
+    Property(std::string name, Type type, Value value)
+        : m_name(std::move(name)), m_type(type), m_value(std::move(value))
+    {
+    }
+
+    const std::string& getName() const { return m_name; }
+    Type getType() const { return m_type; }
+
+    /// The value as T, or T{} when the property holds another kind of value: check getType() first.
+    template <typename T> T getValue() const
+    {
+        const T* value = std::get_if<T>(&m_value);
+        return value != nullptr ? *value : T{};
+    }
+
+private:
+    std::string m_name;
+    Type m_type;
+    Value m_value;
+};
+
+/// The custom properties of one object, in file order.
+class PropertyCollection
+{
+public:
+    /// The first property of that name, or nullptr.
+    const Property* getProperty(const std::string& name) const
+    {
+        for (const Property& property : m_properties)
+            if (property.getName() == name)
+                return &property;
+        return nullptr;
+    }
+    const std::vector<Property>& get() const { return m_properties; }
+    void add(Property property) { m_properties.push_back(std::move(property)); }
+
+private:
+    std::vector<Property> m_properties;
+};
+
+/// A map object. Position and size are whole pixels (fractions cut off); sizes are never negative.
+class Object
+{
+public:
+    const std::string& getName() const { return m_name; }
+    /// Tiled's "type", or "class" for files that have no "type".
+    const std::string& getType() const { return m_type; }
+    Vector2i getPosition() const { return m_position; }
+    Vector2i getSize() const { return m_size; }
+    const PropertyCollection& getProperties() const { return m_properties; }
+
+private:
+    friend class Tileson;
+    std::string m_name;
+    std::string m_type;
+    Vector2i m_position;
+    Vector2i m_size;
+    PropertyCollection m_properties;
+};
+
+enum class LayerType
+{
+    Undefined,
+    TileLayer,
+    ObjectGroup,
+    ImageLayer,
+    Group
+};
+
+/// One top-level map layer. Only tile layers have a size and data; only object groups have objects.
+class Layer
+{
+public:
+    const std::string& getName() const { return m_name; }
+    LayerType getType() const { return m_type; }
+    /// Width and height in tiles; 0 x 0 for layers without tiles.
+    Vector2i getSize() const { return m_size; }
+    /// One gid per cell, row by row, exactly width x height of them; 0 is an empty cell.
+    const std::vector<std::uint32_t>& getData() const { return m_data; }
+    const std::vector<Object>& getObjects() const { return m_objects; }
+
+private:
+    friend class Tileson;
+    std::string m_name;
+    LayerType m_type = LayerType::Undefined;
+    Vector2i m_size;
+    std::vector<std::uint32_t> m_data;
+    std::vector<Object> m_objects;
+};
+
+/// A tileset embedded in the map. Its gids are firstgid .. firstgid + tilecount - 1; firstgid is at least 1.
+class Tileset
+{
+public:
+    std::uint32_t getFirstgid() const { return m_firstgid; }
+    std::uint32_t getTileCount() const { return m_tileCount; }
+    const std::string& getName() const { return m_name; }
+    /// The image as written in the map, relative to the folder the game resolves assets against.
+    const std::filesystem::path& getImagePath() const { return m_imagePath; }
+
+private:
+    friend class Tileson;
+    std::uint32_t m_firstgid = 1;
+    std::uint32_t m_tileCount = 0;
+    std::string m_name;
+    std::filesystem::path m_imagePath;
+};
+
+/// A whole map. When getStatus() is not OK everything else is empty and getStatusMessage() says why.
+class Map
+{
+public:
+    ParseStatus getStatus() const { return m_status; }
+    const std::string& getStatusMessage() const { return m_statusMessage; }
+    /// Width and height in tiles.
+    Vector2i getSize() const { return m_size; }
+    /// Tile width and height in pixels, both at least 1.
+    Vector2i getTileSize() const { return m_tileSize; }
+    const std::vector<Layer>& getLayers() const { return m_layers; }
+    const std::vector<Tileset>& getTilesets() const { return m_tilesets; }
+
+private:
+    friend class Tileson;
+    ParseStatus m_status = ParseStatus::OK;
+    std::string m_statusMessage;
+    Vector2i m_size;
+    Vector2i m_tileSize;
+    std::vector<Layer> m_layers;
+    std::vector<Tileset> m_tilesets;
+};
+
+} // namespace tson

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "objects/IRenderComponent.h"
+
+#include <SFML/Graphics/View.hpp>
+
+namespace fyr_gd
+{
+
+/// Centres the window's view on its object, clamped so that nothing outside the world shows. It sits in no
+/// draw layer: the SpriteManager holds it as its camera. The view is applied in update(); draw() does
+/// nothing.
+class CameraRenderComponent : public IRenderComponent
+{
+public:
+    /// The size of the level in pixels.
+    static constexpr float WORLD_WIDTH = 3200.f;
+    static constexpr float WORLD_HEIGHT = 1600.f;
+
+    /// Keeps a copy of view; its size, rotation and viewport stay as given.
+    CameraRenderComponent(GameObject& gameObject, sf::RenderWindow& renderWindow, const sf::View& view);
+
+    /// Centres the view on the object (clamped to the world) and sets it on the window. A view larger than
+    /// the world is pinned to its top-left half-size corner.
+    void update(float deltaTime) override;
+    void draw() override {}
+
+private:
+    sf::View m_view;
+};
+
+} // namespace fyr_gd

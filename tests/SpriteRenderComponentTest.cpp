@@ -1,0 +1,110 @@
+#include "rendering/SpriteRenderComponent.h"
+#include "objects/GameObject.h"
+#include "rendering/SpriteManager.h"
+#include "support/StreamCapture.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
+#include <gtest/gtest.h>
+
+using namespace fyr_gd;
+
+namespace
+{
+
+/// Saves a w x 1 image whose pixels have the given colours, left to right.
+std::string saveRow(const std::string& file, const std::vector<sf::Color>& colours)
+{
+    sf::Image image;
+    image.create(static_cast<unsigned>(colours.size()), 1);
+    for (unsigned x = 0; x < colours.size(); ++x)
+        image.setPixel(x, 0, colours[x]);
+    EXPECT_TRUE(image.saveToFile(file));
+    return file;
+}
+
+sf::Image capture(const sf::RenderWindow& window)
+{
+    sf::Texture texture;
+    texture.create(window.getSize().x, window.getSize().y);
+    texture.update(window);
+    return texture.copyToImage();
+}
+
+} // namespace
+
+TEST(SpriteRenderComponent, PureBlackBecomesTransparentAndNearBlackStaysOpaque)
+{
+    const std::string file = saveRow("sprite.png", {sf::Color::Black, sf::Color(1, 1, 1), sf::Color::Red});
+    sf::RenderWindow window;
+    auto object = GameObject::create("Trigger");
+    auto sprite = object->addComponent<SpriteRenderComponent>(window, file, "Objects");
+    ASSERT_TRUE(object->init());
+
+    const sf::Image loaded = sprite->getSprite().getTexture()->copyToImage();
+    EXPECT_EQ(loaded.getPixel(0, 0).a, 0);
+    EXPECT_EQ(loaded.getPixel(1, 0), sf::Color(1, 1, 1, 255));
+    EXPECT_EQ(loaded.getPixel(2, 0), sf::Color::Red);
+}
+
+TEST(SpriteRenderComponent, KeepsARectangleSetBeforeInitAndOtherwiseShowsTheWholeImage)
+{
+    const std::string file =
+        saveRow("sheet.png", {sf::Color::Red, sf::Color::Green, sf::Color::Blue, sf::Color::White});
+    sf::RenderWindow window;
+    auto object = GameObject::create("Trigger");
+    auto cut = object->addComponent<SpriteRenderComponent>(window, file, "Objects");
+    auto whole = object->addComponent<SpriteRenderComponent>(window, file, "Objects");
+    cut->getSprite().setTextureRect(sf::IntRect(2, 0, 1, 1));
+    ASSERT_TRUE(object->init());
+    EXPECT_EQ(cut->getSprite().getTextureRect(), sf::IntRect(2, 0, 1, 1));
+    EXPECT_EQ(whole->getSprite().getTextureRect(), sf::IntRect(0, 0, 4, 1));
+}
+
+TEST(SpriteRenderComponent, AMissingImageFailsInitWithOneLine)
+{
+    sf::RenderWindow window;
+    auto object = GameObject::create("Trigger");
+    auto sprite = object->addComponent<SpriteRenderComponent>(window, "../assets/missing.png", "Objects");
+    quagmoor_test::StreamCapture err(sf::err());
+    EXPECT_FALSE(sprite->init());
+    EXPECT_NE(err.text().find("Could not load texture from ../assets/missing.png\n"), std::string::npos);
+    EXPECT_EQ(sprite->getSprite().getTexture(), nullptr);
+}
+
+TEST(SpriteRenderComponent, IsDrawnWithItsObjectsTransformUntilDestroyed)
+{
+    sf::Image red;
+    red.create(4, 4, sf::Color::Red);
+    ASSERT_TRUE(red.saveToFile("red.png"));
+    sf::RenderWindow window(sf::VideoMode(64, 64), "sprite test");
+    SpriteManager manager(window);
+    manager.init();
+    manager.setLayerOrder({"Objects"});
+
+    auto object = GameObject::create("Trigger");
+    auto sprite = object->addComponent<SpriteRenderComponent>(window, "red.png", "Objects");
+    ASSERT_TRUE(object->init());
+    object->setPosition(10.f, 20.f);
+    auto drawFrame = [&]()
+    {
+        window.clear(sf::Color::Black);
+        manager.draw();
+        return capture(window);
+    };
+
+    sf::Image frame = drawFrame();
+    EXPECT_EQ(frame.getPixel(10, 20), sf::Color::Red);
+    EXPECT_EQ(frame.getPixel(13, 23), sf::Color::Red);
+    EXPECT_EQ(frame.getPixel(14, 20), sf::Color::Black);
+    EXPECT_EQ(frame.getPixel(1, 1), sf::Color::Black);
+    EXPECT_EQ(sprite->getSprite().getPosition(), sf::Vector2f(0.f, 0.f));
+
+    object->setScale(2.f, 2.f);
+    EXPECT_EQ(drawFrame().getPixel(17, 27), sf::Color::Red);
+
+    sprite.reset();
+    object.reset();
+    EXPECT_EQ(drawFrame().getPixel(10, 20), sf::Color::Black);
+    manager.shutdown();
+}
