@@ -21,7 +21,7 @@ namespace
 // The game's window (see src/main.cpp).
 constexpr unsigned WINDOW_WIDTH = 800;
 constexpr unsigned WINDOW_HEIGHT = 600;
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     texture.setRepeated(true);
     const sf::Sprite quad(texture, sf::IntRect(0, 0, WINDOW_WIDTH, WINDOW_HEIGHT));
 
-    sf::RenderWindow window(sf::VideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32), "Quagmoor floor", sf::Style::Default);
+    sf::RenderWindow window(sf::VideoMode(WINDOW_WIDTH, WINDOW_HEIGHT, 32), "Quagmoor floor",
+                            sf::Style::Default);
     fyr_gd::TraceProfiler::getInstance().beginSession("floor", argv[4]);
     const sf::Clock runClock;
     while (window.isOpen() && runClock.getElapsedTime().asSeconds() < seconds)
