@@ -23,9 +23,9 @@ TEST(CameraRenderComponent, CentresTheViewOnItsObjectInsideTheWorld)
         {{800, 600}, {2800, 300}, {2800, 300}},    {{800, 600}, {-50, 5000}, {400, 1300}},
         {{4000, 2000}, {1600, 800}, {2000, 1000}}, // larger than the world: pinned to the half-size corner
     };
+    sf::RenderWindow window; // never opened: a view is only stored on it
     for (const Case& c : cases)
     {
-        sf::RenderWindow window; // never opened: a view is only stored on it
         const sf::View start(sf::FloatRect(0, 0, c.view.x, c.view.y));
         window.setView(start);
         auto camera = GameObject::create("Camera");

@@ -2,6 +2,7 @@
 
 #include "core/InputManager.h"
 #include "core/TraceProfiler.h"
+#include "physics/DebugDraw.h"
 
 #include <SFML/Window/Event.hpp>
 
@@ -59,7 +60,8 @@ bool Game::init()
 
     setupInput();
 
-    // Part 4.3 (physics): m_debugDraw becomes &DebugDraw::getInstance() here, which loads the debug font.
+    // Created here, before any state, so the debug font is loaded during start-up.
+    m_debugDraw = &DebugDraw::getInstance();
 
     // The screens (Parts 7.1, 7.3, 7.4) register "MenuState", "MainState" and "EndState" here, in that
     // order, each as a std::make_shared state built with (&m_gameStateManager, this). Until then there are
@@ -96,7 +98,7 @@ void Game::update()
     m_inputManager->update();
     m_gameStateManager.update(deltaTime);
 
-    // Part 4.3 (physics): m_debugDraw->update() here toggles debug drawing when "debugdraw" was released.
+    m_debugDraw->update();
 
     if (m_fpsClock.getElapsedTime().asSeconds() >= 1.0f)
     {
@@ -117,8 +119,8 @@ void Game::draw()
     m_window.clear(sf::Color(0, 0, 0, 255));
     m_gameStateManager.draw();
 
-    // Part 4.3 (physics): when debug drawing is on, draw m_debugDraw's queued shapes here in queue order with
-    // default render states; then empty the queue every frame, whether debug drawing is on or not.
+    // Above the state and below the GUI; the queue is emptied even when nothing is shown.
+    m_debugDraw->drawQueuedShapes(m_window);
 
     m_gui.draw();
     m_window.display();

@@ -37,9 +37,9 @@ private:
     bool init();
     /// Fetches the InputManager and binds the nine actions for player 0.
     void setupInput();
-    /// One frame of logic: input, pending state switch, current state, FPS title.
+    /// One frame of logic: input, pending state switch, current state, debug-draw toggle, FPS title.
     void update();
-    /// One frame of drawing: clear, current state, GUI, display.
+    /// One frame of drawing: clear, current state, debug shapes (when on), GUI, display.
     void draw();
 
     uint32_t m_width;

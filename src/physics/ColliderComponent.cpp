@@ -1,0 +1,50 @@
+#include "physics/ColliderComponent.h"
+
+#include "physics/PhysicsUnits.h"
+#include "physics/RigidBodyComponent.h"
+
+namespace fyr_gd
+{
+
+ColliderComponent::ColliderComponent(GameObject& gameObject, RigidBodyComponent& rigidBody,
+                                     b2FixtureDef& fixtureDef)
+    : IComponent(gameObject), m_rigidBody(rigidBody)
+{
+    fixtureDef.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    if (b2Body* body = m_rigidBody.getB2Body())
+        m_fixture = body->CreateFixture(&fixtureDef);
+}
+
+void ColliderComponent::registerOnCollisionFunction(const OnCollisionFunction& function)
+{
+    m_onCollisionFunctions.push_back(function);
+}
+
+void ColliderComponent::onCollision(ColliderComponent& other)
+{
+    for (const auto& function : m_onCollisionFunctions)
+        function(*this, other);
+    reactToCollision(other);
+}
+
+void ColliderComponent::reactToCollision(ColliderComponent& other)
+{
+    (void)other;
+}
+
+b2FixtureDef ColliderComponent::makeBoxFixtureDef(b2PolygonShape& shape, int width, int height, float density,
+                                                  bool isSensor)
+{
+    // Multiplied in this order, in single precision, so every box in the game rounds alike.
+    const float halfWidth = static_cast<float>(width) * METERS_PER_PIXEL * 0.5f;
+    const float halfHeight = static_cast<float>(height) * METERS_PER_PIXEL * 0.5f;
+    // Centred on its half extents: the box spans from the body origin, the object's top-left corner.
+    shape.SetAsBox(halfWidth, halfHeight, b2Vec2(halfWidth, halfHeight), 0.0f);
+    b2FixtureDef fixtureDef;
+    fixtureDef.shape = &shape;
+    fixtureDef.density = density;
+    fixtureDef.isSensor = isSensor;
+    return fixtureDef;
+}
+
+} // namespace fyr_gd

@@ -1,0 +1,162 @@
+#include "physics/DebugDraw.h"
+
+#include "core/InputManager.h"
+#include "physics/PhysicsUnits.h"
+
+#include <SFML/Graphics/CircleShape.hpp>
+#include <SFML/Graphics/ConvexShape.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/System/Err.hpp>
+
+namespace fyr_gd
+{
+
+namespace
+{
+
+const char* const FONT_FILE = "../assets/consolab.ttf";
+constexpr sf::Uint8 OPAQUE = 255;
+constexpr sf::Uint8 SHAPE_FILL_ALPHA = 80;
+constexpr sf::Uint8 SOLID_FILL_ALPHA = 50;
+constexpr float OUTLINE_THICKNESS = 1.0f;
+constexpr float AXIS_LENGTH = 0.15f;
+constexpr std::size_t CIRCLE_POINTS = 30;
+
+sf::Color toColor(const b2Color& color, sf::Uint8 alpha)
+{
+    // The b2Color's own alpha is ignored: each drawable picks its own.
+    return {static_cast<sf::Uint8>(color.r * 255), static_cast<sf::Uint8>(color.g * 255),
+            static_cast<sf::Uint8>(color.b * 255), alpha};
+}
+
+std::shared_ptr<sf::ConvexShape> makePolygon(const b2Vec2* vertices, int32 count, const b2Color& color)
+{
+    auto polygon = std::make_shared<sf::ConvexShape>(static_cast<std::size_t>(count));
+    for (int32 i = 0; i < count; ++i)
+        polygon->setPoint(static_cast<std::size_t>(i), toPixels(vertices[i]));
+    polygon->setOutlineColor(toColor(color, OPAQUE));
+    polygon->setOutlineThickness(OUTLINE_THICKNESS);
+    return polygon;
+}
+
+std::shared_ptr<sf::CircleShape> makeCircle(const b2Vec2& center, float radius, const b2Color& color)
+{
+    auto circle = std::make_shared<sf::CircleShape>(radius * PIXELS_PER_METER, CIRCLE_POINTS);
+    circle->setPosition(toPixels(center));
+    circle->setOutlineColor(toColor(color, OPAQUE));
+    return circle;
+}
+
+std::shared_ptr<sf::VertexArray> makeLine(sf::PrimitiveType type, const b2Vec2& from, const b2Vec2& to,
+                                          const sf::Color& color)
+{
+    auto line = std::make_shared<sf::VertexArray>(type, 2);
+    (*line)[0] = sf::Vertex(toPixels(from), color);
+    (*line)[1] = sf::Vertex(toPixels(to), color);
+    return line;
+}
+
+} // namespace
+
+DebugDraw& DebugDraw::getInstance()
+{
+    static DebugDraw instance;
+    return instance;
+}
+
+DebugDraw::DebugDraw()
+{
+    if (!m_font.loadFromFile(FONT_FILE))
+        sf::err() << "Could not load font\n";
+}
+
+void DebugDraw::update()
+{
+    if (InputManager::getInstance().isKeyReleased("debugdraw"))
+        m_enabled = !m_enabled;
+}
+
+void DebugDraw::drawQueuedShapes(sf::RenderTarget& target)
+{
+    if (m_enabled)
+    {
+        for (const auto& shape : m_shapes)
+            target.draw(*shape);
+    }
+    m_shapes.clear();
+}
+
+void DebugDraw::queue(std::shared_ptr<sf::Drawable> drawable)
+{
+    m_shapes.push_back(std::move(drawable));
+}
+
+void DebugDraw::drawPolygonShape(const b2PolygonShape& shape, const sf::Transformable& placement,
+                                 const b2Color& color)
+{
+    auto polygon = makePolygon(shape.m_vertices, shape.m_count, color);
+    polygon->setPosition(placement.getPosition());
+    polygon->setRotation(placement.getRotation());
+    polygon->setFillColor(toColor(color, SHAPE_FILL_ALPHA));
+    queue(polygon);
+}
+
+void DebugDraw::drawAABB(const b2AABB& box, const sf::Color& color)
+{
+    auto outline = std::make_shared<sf::ConvexShape>(4);
+    outline->setPoint(0, toPixels(box.lowerBound));
+    outline->setPoint(1, toPixels({box.upperBound.x, box.lowerBound.y}));
+    outline->setPoint(2, toPixels(box.upperBound));
+    outline->setPoint(3, toPixels({box.lowerBound.x, box.upperBound.y}));
+    outline->setOutlineThickness(OUTLINE_THICKNESS);
+    outline->setOutlineColor(color);
+    outline->setFillColor(sf::Color::Transparent);
+    queue(outline);
+}
+
+void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
+{
+    queue(makePolygon(vertices, vertexCount, color));
+}
+
+void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
+{
+    auto polygon = makePolygon(vertices, vertexCount, color);
+    polygon->setFillColor(toColor(color, SOLID_FILL_ALPHA));
+    queue(polygon);
+}
+
+void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color)
+{
+    queue(makeCircle(center, radius, color));
+}
+
+void DebugDraw::DrawSolidCircle(const b2Vec2& center, float radius, const b2Vec2& axis, const b2Color& color)
+{
+    auto circle = makeCircle(center, radius, color);
+    circle->setFillColor(toColor(color, SOLID_FILL_ALPHA));
+    queue(circle);
+    queue(makeLine(sf::Lines, center, center + radius * axis, toColor(color, OPAQUE)));
+}
+
+void DebugDraw::DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& color)
+{
+    queue(makeLine(sf::LineStrip, p1, p2, toColor(color, OPAQUE)));
+}
+
+void DebugDraw::DrawTransform(const b2Transform& xf)
+{
+    const b2Vec2& p = xf.p;
+    const float cosA = xf.q.c;
+    const float sinA = xf.q.s;
+    queue(makeLine(sf::LineStrip, p, p + AXIS_LENGTH * b2Vec2(cosA, sinA), sf::Color::Red));
+    // Against the body's y axis, so an unrotated body shows its green axis pointing up the screen.
+    queue(makeLine(sf::LineStrip, p, {p.x + AXIS_LENGTH * sinA, p.y - AXIS_LENGTH * cosA}, sf::Color::Green));
+}
+
+void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)
+{
+    DrawCircle(p, size, color);
+}
+
+} // namespace fyr_gd

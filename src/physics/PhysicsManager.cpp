@@ -1,0 +1,141 @@
+#include "physics/PhysicsManager.h"
+
+#include "objects/EventBus.h"
+#include "objects/Events.h"
+#include "objects/GameObject.h"
+#include "physics/ColliderComponent.h"
+#include "physics/PhysicsUnits.h"
+#include "physics/RigidBodyComponent.h"
+
+#include <algorithm>
+
+namespace fyr_gd
+{
+
+std::shared_ptr<b2World> PhysicsManager::s_world = std::make_shared<b2World>(b2Vec2(0.0f, GRAVITY_Y));
+std::vector<std::function<void()>> PhysicsManager::s_queuedActions;
+
+namespace
+{
+
+// The manager the world reports contacts to, so a destroyed manager can withdraw itself.
+PhysicsManager* s_contactListener = nullptr;
+
+ColliderComponent* colliderOf(b2Fixture* fixture)
+{
+    return reinterpret_cast<ColliderComponent*>(fixture->GetUserData().pointer);
+}
+
+} // namespace
+
+PhysicsManager::~PhysicsManager()
+{
+    if (s_contactListener == this)
+    {
+        s_world->SetContactListener(nullptr);
+        s_contactListener = nullptr;
+    }
+}
+
+void PhysicsManager::init()
+{
+    s_world->SetContactListener(this);
+    s_contactListener = this;
+
+    auto& bus = EventBus::getInstance();
+    m_listenerIds.push_back(bus.addListener(
+        RigidBodyCreateEvent::Type, [this](std::shared_ptr<IEvent> event)
+        { m_bodies.push_back(&std::static_pointer_cast<RigidBodyCreateEvent>(event)->getData()); }));
+    m_listenerIds.push_back(
+        bus.addListener(RigidBodyDestroyEvent::Type, [this](std::shared_ptr<IEvent> event)
+                        { forgetBody(std::static_pointer_cast<RigidBodyDestroyEvent>(event)->getData()); }));
+}
+
+void PhysicsManager::forgetBody(RigidBodyComponent& component)
+{
+    const auto it = std::find(m_bodies.begin(), m_bodies.end(), &component);
+    if (it == m_bodies.end())
+        return;
+    // Releasing nulls the component's body, so its destructor does not queue a second destruction.
+    component.releaseBody();
+    m_bodies.erase(it);
+}
+
+void PhysicsManager::update(float deltaTime)
+{
+    s_world->Step(deltaTime, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    runQueuedActions();
+
+    std::size_t i = 0;
+    while (i < m_bodies.size())
+    {
+        RigidBodyComponent* component = m_bodies[i];
+        if (component->getB2Body() == nullptr)
+        {
+            m_bodies.erase(m_bodies.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        component->syncFromBody();
+        // A component whose object is marked for deletion leaves the list during its own sync; the next
+        // component then sits at the same index.
+        if (i < m_bodies.size() && m_bodies[i] == component)
+            ++i;
+    }
+}
+
+void PhysicsManager::shutdown()
+{
+    auto& bus = EventBus::getInstance();
+    for (const ListenerId id : m_listenerIds)
+        bus.removeListener(id);
+    // Objects that someone still holds keep their components, but their bodies belong to the run.
+    for (RigidBodyComponent* component : m_bodies)
+        component->releaseBody();
+    runQueuedActions();
+    m_listenerIds.clear();
+    m_bodies.clear();
+}
+
+void PhysicsManager::BeginContact(b2Contact* contact)
+{
+    ColliderComponent* colliderA = colliderOf(contact->GetFixtureA());
+    ColliderComponent* colliderB = colliderOf(contact->GetFixtureB());
+    if (colliderA == nullptr || colliderB == nullptr)
+        return;
+    const GameObject& a = colliderA->getGameObject();
+    const GameObject& b = colliderB->getGameObject();
+    if (a.m_ignoreCollisionId == b.getId() || a.getId() == b.m_ignoreCollisionId)
+        return;
+    colliderA->onCollision(*colliderB);
+    colliderB->onCollision(*colliderA);
+}
+
+const std::shared_ptr<b2World>& PhysicsManager::getWorld()
+{
+    return s_world;
+}
+
+void PhysicsManager::queueDestroyBody(b2Body* body)
+{
+    s_queuedActions.emplace_back(
+        [body]()
+        {
+            const std::shared_ptr<b2World> world = s_world;
+            world->DestroyBody(body);
+        });
+}
+
+void PhysicsManager::queueSetTransform(b2Body* body, const sf::Vector2f& pixelPosition, float angle)
+{
+    s_queuedActions.emplace_back([body, pixelPosition, angle]()
+                                 { body->SetTransform(toMeters(pixelPosition), angle); });
+}
+
+void PhysicsManager::runQueuedActions()
+{
+    for (const auto& action : s_queuedActions)
+        action();
+    s_queuedActions.clear();
+}
+
+} // namespace fyr_gd

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "objects/Events.h"
+
+#include <box2d/box2d.h>
+
+#include <SFML/System/Vector2.hpp>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fyr_gd
+{
+
+class RigidBodyComponent;
+
+/// Steps the one physics world of the process, tells colliders when they start touching and copies
+/// body poses onto their game objects. Held by value by the gameplay state: init when a run starts,
+/// update once per frame after the objects, shutdown after the run's objects are released.
+class PhysicsManager : public b2ContactListener
+{
+public:
+    /// Gravity of the world in metres per second squared, pointing down the screen.
+    static constexpr float GRAVITY_Y = 0.049f;
+    static constexpr int32 VELOCITY_ITERATIONS = 8;
+    static constexpr int32 POSITION_ITERATIONS = 3;
+
+    PhysicsManager() = default;
+    /// Stops the world calling this manager if it is still the contact listener.
+    ~PhysicsManager() override;
+    PhysicsManager(const PhysicsManager&) = delete;
+    PhysicsManager& operator=(const PhysicsManager&) = delete;
+
+    /// Becomes the world's contact listener and starts listening for rigid bodies being created and
+    /// destroyed. Rigid bodies created before this call are not tracked.
+    void init();
+
+    /// One world step of exactly deltaTime (contacts are reported inside it), then the queued actions,
+    /// then each tracked body's pose is copied onto its object. A rigid body whose object is marked for
+    /// deletion has its body taken out of play here.
+    void update(float deltaTime);
+
+    /// Stops listening, takes the bodies of components that outlived the run out of the world, runs the
+    /// queued actions and forgets every body. The world is then empty of this run's bodies.
+    void shutdown();
+
+    /// Calls onCollision on both colliders, A first, unless one object's m_ignoreCollisionId names the
+    /// other (so an object with an empty id never reports). Fixtures without a collider are ignored.
+    void BeginContact(b2Contact* contact) override;
+
+    /// The one world of the process; it lives until the process ends and serves every run.
+    static const std::shared_ptr<b2World>& getWorld();
+
+    /// Destroys body the next time the queue runs (after the next step, or in shutdown).
+    static void queueDestroyBody(b2Body* body);
+    /// Moves body to pixelPosition (top-left corner, pixels) and angle (radians) the next time the queue
+    /// runs; bodies cannot be moved inside a step.
+    static void queueSetTransform(b2Body* body, const sf::Vector2f& pixelPosition, float angle);
+    /// Runs the queued actions in order and empties the queue. Must not run inside a world step.
+    static void runQueuedActions();
+
+    /// The rigid bodies tracked now, in the order they were announced.
+    const std::vector<RigidBodyComponent*>& getBodies() const { return m_bodies; }
+    /// The event subscriptions held now, in subscription order.
+    const std::vector<ListenerId>& getListenerIds() const { return m_listenerIds; }
+
+private:
+    void forgetBody(RigidBodyComponent& component);
+
+    std::vector<ListenerId> m_listenerIds;
+    std::vector<RigidBodyComponent*> m_bodies;
+
+    static std::shared_ptr<b2World> s_world;
+    static std::vector<std::function<void()>> s_queuedActions;
+};
+
+} // namespace fyr_gd

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "objects/IComponent.h"
+
+#include <box2d/box2d.h>
+
+namespace fyr_gd
+{
+
+/// Ties a game object to one body of the physics world, placed at the object's position (its top-left
+/// corner). The physics manager copies the body's pose back onto the object every frame.
+class RigidBodyComponent : public IComponent
+{
+public:
+    /// Creates the body and announces this component with a RigidBodyCreateEvent. If the world refuses
+    /// (while it steps), writes "Error creating rigidbody" to sf::err() and has no body.
+    RigidBodyComponent(GameObject& gameObject, const b2BodyType& type);
+    /// Takes the body out of play (see releaseBody) after telling the physics manager to forget this
+    /// component with a RigidBodyDestroyEvent. Must not run inside a world step.
+    ~RigidBodyComponent() override;
+    RigidBodyComponent(const RigidBodyComponent&) = delete;
+    RigidBodyComponent& operator=(const RigidBodyComponent&) = delete;
+
+    /// The body, or null if it was never created or has been released.
+    b2Body* getB2Body() const { return m_body; }
+
+    /// Copies the body's pose onto the object and queues its debug shapes. If the object is marked for
+    /// deletion, fires a RigidBodyDestroyEvent instead; the physics manager then releases the body.
+    void syncFromBody();
+
+    /// Takes the body out of play at once and hands it to the physics queue for destruction: its fixtures
+    /// stop reporting contacts, it stops colliding (outside a step) and getB2Body() becomes null, so
+    /// the body is destroyed exactly once. Does nothing without a body.
+    void releaseBody();
+
+private:
+    b2Body* m_body = nullptr;
+};
+
+} // namespace fyr_gd

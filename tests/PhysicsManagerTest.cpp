@@ -1,0 +1,333 @@
+#include "physics/PhysicsManager.h"
+#include "objects/EventBus.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "physics/ColliderComponent.h"
+#include "physics/DebugDraw.h"
+#include "physics/RigidBodyComponent.h"
+#include "support/PhysicsObjects.h"
+#include "support/StreamCapture.h"
+
+#include <SFML/System/Err.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using fyr_gd::PhysicsManager;
+using fyr_gd::RigidBodyComponent;
+using quagmoor_test::bodyOf;
+using quagmoor_test::makeBoxObject;
+
+namespace
+{
+
+bool tracks(const PhysicsManager& manager, const fyr_gd::GameObject& object)
+{
+    const auto& bodies = manager.getBodies();
+    const auto* component = object.getComponent<RigidBodyComponent>().get();
+    return std::find(bodies.begin(), bodies.end(), component) != bodies.end();
+}
+
+} // namespace
+
+TEST(PhysicsManager, WorldStartsEmptyWithDownwardGravity)
+{
+    const auto& world = PhysicsManager::getWorld();
+    ASSERT_NE(world, nullptr);
+    EXPECT_EQ(world->GetBodyCount(), 0);
+    EXPECT_FLOAT_EQ(world->GetGravity().x, 0.0f);
+    EXPECT_FLOAT_EQ(world->GetGravity().y, 0.049f);
+}
+
+TEST(PhysicsManager, BodyIsPlacedAtTheObjectPositionInMeters)
+{
+    auto object = makeBoxObject({"Box", 60, 90});
+    const b2Vec2 position = bodyOf(*object)->GetPosition();
+    EXPECT_EQ(position.x, 2.0f);
+    // 90 times the single-precision 1/30 rounds to just above 3; dividing by 30 would give exactly 3.
+    EXPECT_EQ(position.y, 3.0000002f);
+    EXPECT_FLOAT_EQ(position.y, 3.0f);
+}
+
+TEST(PhysicsManager, UpdateCopiesTheBodyPoseOntoItsObject)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto object = makeBoxObject({"Box", 0, 0});
+    bodyOf(*object)->SetTransform(b2Vec2(2.0f, 3.0f), b2_pi / 2);
+
+    manager.update(0.0f);
+
+    EXPECT_FLOAT_EQ(object->getPosition().x, 60.0f);
+    EXPECT_FLOAT_EQ(object->getPosition().y, 90.0f);
+    EXPECT_FLOAT_EQ(object->getRotation(), 90.0f);
+    manager.shutdown();
+}
+
+TEST(PhysicsManager, ObjectKeepsItsPlaceAfterAStepWithoutMotion)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto object = makeBoxObject({"Player0", 96, 64, 32, 48, b2_dynamicBody});
+    b2Body* body = bodyOf(*object);
+    EXPECT_FLOAT_EQ(body->GetPosition().x, 3.2f);
+    EXPECT_FLOAT_EQ(body->GetPosition().y, 2.1333333f);
+    const auto* box = static_cast<const b2PolygonShape*>(body->GetFixtureList()->GetShape());
+    EXPECT_FLOAT_EQ(box->m_centroid.x, 0.53333336f);
+    EXPECT_FLOAT_EQ(box->m_centroid.y, 0.8f);
+    EXPECT_FLOAT_EQ(box->m_vertices[2].x - box->m_vertices[0].x, 2 * 0.53333336f);
+    EXPECT_FLOAT_EQ(box->m_vertices[2].y - box->m_vertices[0].y, 2 * 0.8f);
+
+    manager.update(0.0f);
+
+    EXPECT_FLOAT_EQ(object->getPosition().x, 96.0f);
+    EXPECT_FLOAT_EQ(object->getPosition().y, 64.0f);
+    EXPECT_FLOAT_EQ(object->getRotation(), 0.0f);
+    manager.shutdown();
+}
+
+TEST(PhysicsManager, DynamicBodyFallsByGravityDuringAStep)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto object = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+
+    manager.update(1.0f);
+
+    // One step of 1 s: velocity 0.049 m/s, then position 0.049 m (semi-implicit Euler).
+    EXPECT_FLOAT_EQ(object->getPosition().x, 0.0f);
+    EXPECT_NEAR(object->getPosition().y, 0.049f * 30.0f, 1e-4f);
+    manager.shutdown();
+}
+
+TEST(PhysicsManager, QueuedMoveHappensOnlyWhenTheQueueRuns)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto object = makeBoxObject({"HealthPowerUp1", 0, 0});
+    PhysicsManager::queueSetTransform(bodyOf(*object), {150.0f, 60.0f}, 0.0f);
+    EXPECT_EQ(bodyOf(*object)->GetPosition(), b2Vec2(0.0f, 0.0f));
+
+    manager.update(0.0f);
+
+    EXPECT_FLOAT_EQ(bodyOf(*object)->GetPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(bodyOf(*object)->GetPosition().y, 2.0f);
+    EXPECT_FLOAT_EQ(object->getPosition().x, 150.0f);
+    EXPECT_FLOAT_EQ(object->getPosition().y, 60.0f);
+    manager.shutdown();
+}
+
+TEST(PhysicsManager, RunningTheQueueTwiceRunsEachActionOnce)
+{
+    auto object = makeBoxObject({"Box", 0, 0});
+    auto other = makeBoxObject({"Other", 0, 0});
+    PhysicsManager::queueDestroyBody(bodyOf(*object));
+    PhysicsManager::queueSetTransform(bodyOf(*other), {30.0f, 30.0f}, 0.0f);
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 2);
+
+    PhysicsManager::runQueuedActions();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
+    bodyOf(*other)->SetTransform(b2Vec2(0.0f, 0.0f), 0.0f);
+    PhysicsManager::runQueuedActions();
+
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
+    EXPECT_EQ(bodyOf(*other)->GetPosition(), b2Vec2(0.0f, 0.0f));
+}
+
+TEST(PhysicsManager, TracksRigidBodiesInCreationOrderOnlyWhileInitialised)
+{
+    auto before = makeBoxObject({"Before", 0, 0});
+    PhysicsManager manager;
+    manager.init();
+    EXPECT_EQ(manager.getListenerIds().size(), 2u);
+    auto first = makeBoxObject({"First", 0, 0});
+    auto second = makeBoxObject({"Second", 0, 0});
+
+    const std::vector<RigidBodyComponent*> expected{first->getComponent<RigidBodyComponent>().get(),
+                                                    second->getComponent<RigidBodyComponent>().get()};
+    EXPECT_EQ(manager.getBodies(), expected);
+    EXPECT_FALSE(tracks(manager, *before));
+
+    manager.shutdown();
+    auto after = makeBoxObject({"After", 0, 0});
+    EXPECT_TRUE(manager.getBodies().empty());
+}
+
+TEST(PhysicsManager, ShutdownAfterTheRunLeavesAnEmptyWorldAndEmptyLists)
+{
+    PhysicsManager manager;
+    manager.init();
+    std::vector<std::shared_ptr<fyr_gd::GameObject>> objects{
+        makeBoxObject({"Player0", 100, 100, 32, 32, b2_dynamicBody}),
+        makeBoxObject({"Enemy1", 200, 100, 32, 32, b2_dynamicBody}), makeBoxObject({"Wall", 0, 200, 400, 16}),
+        makeBoxObject({"Trigger", 300, 300, 32, 32, b2_staticBody, true})};
+    for (int frame = 0; frame < 5; ++frame)
+        manager.update(1.0f / 60.0f);
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 4);
+
+    objects.clear();
+    manager.shutdown();
+
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+    EXPECT_TRUE(manager.getBodies().empty());
+    EXPECT_TRUE(manager.getListenerIds().empty());
+
+    // A second run in the same world starts from nothing.
+    manager.init();
+    auto player = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+    manager.update(1.0f / 60.0f);
+    EXPECT_EQ(manager.getBodies().size(), 1u);
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
+    player.reset();
+    manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, ShutdownTakesOutBodiesOfObjectsStillHeld)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto leftover = makeBoxObject({"Leftover", 0, 0});
+
+    manager.shutdown();
+
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+    EXPECT_EQ(bodyOf(*leftover), nullptr);
+    leftover.reset();
+    PhysicsManager::runQueuedActions();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, MarkedObjectLeavesThePlayWithoutDisturbingTheOthers)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto first = makeBoxObject({"First", 0, 0});
+    auto marked = makeBoxObject({"Marked", 100, 0});
+    auto third = makeBoxObject({"Third", 200, 0});
+    auto player = makeBoxObject({"Player0", 100, 0, 32, 32, b2_dynamicBody});
+    quagmoor_test::ContactLog log;
+    log.watch(*player);
+    marked->markForDelete();
+    // Moved before the update, so the sync of this very update shows whether it reached the third object.
+    bodyOf(*third)->SetTransform(b2Vec2(9.0f, 1.0f), 0.0f);
+
+    manager.update(0.0f);
+
+    // The player overlapped the marked object during that step, so the one contact of that step counts.
+    EXPECT_EQ(log.calls.size(), 1u);
+    EXPECT_FALSE(tracks(manager, *marked));
+    EXPECT_TRUE(tracks(manager, *first));
+    EXPECT_TRUE(tracks(manager, *third));
+    EXPECT_EQ(bodyOf(*marked), nullptr);
+    EXPECT_FLOAT_EQ(third->getPosition().x, 270.0f);
+    EXPECT_FLOAT_EQ(third->getPosition().y, 30.0f);
+
+    // The owner drops the object; its body must not be destroyed a second time.
+    marked.reset();
+    for (int frame = 0; frame < 3; ++frame)
+        manager.update(1.0f / 60.0f);
+
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 3);
+    EXPECT_EQ(manager.getBodies().size(), 3u);
+    EXPECT_EQ(log.calls.size(), 1u);
+    player.reset();
+    first.reset();
+    third.reset();
+    manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, ObjectDroppedBeforeTheNextStepNeverReportsAContact)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto player = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+    auto dropped = makeBoxObject({"Enemy1", 16, 16, 32, 32, b2_dynamicBody});
+    quagmoor_test::ContactLog log;
+    log.watch(*player);
+
+    // Released without the physics manager ever seeing a mark, as when its owner drops it first.
+    dropped->markForDelete();
+    dropped.reset();
+    EXPECT_EQ(manager.getBodies().size(), 1u) << "the manager still points at a destroyed component";
+    manager.update(1.0f / 60.0f);
+
+    EXPECT_TRUE(log.calls.empty());
+    EXPECT_EQ(manager.getBodies().size(), 1u);
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
+    // The player was not pushed by a body that is no longer in play.
+    EXPECT_FLOAT_EQ(player->getPosition().x, 0.0f);
+    player.reset();
+    manager.shutdown();
+}
+
+TEST(PhysicsManager, RigidBodyCreatedDuringAStepHasNoBodyAndIsDroppedQuietly)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto player = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+    auto wall = makeBoxObject({"Wall", 16, 16});
+    std::shared_ptr<RigidBodyComponent> lateBody;
+    // The debug drawer reports its own font on first use; only the rigid body's line matters here.
+    fyr_gd::DebugDraw::getInstance();
+    quagmoor_test::StreamCapture err(sf::err());
+    player->getComponent<fyr_gd::ColliderComponent>()->registerOnCollisionFunction(
+        [&](fyr_gd::ColliderComponent& self, fyr_gd::ColliderComponent&)
+        { lateBody = self.getGameObject().addComponent<RigidBodyComponent>(b2_staticBody); });
+
+    manager.update(0.0f);
+
+    ASSERT_NE(lateBody, nullptr);
+    EXPECT_EQ(lateBody->getB2Body(), nullptr);
+    EXPECT_EQ(err.text(), "Error creating rigidbody\n");
+    EXPECT_EQ(manager.getBodies().size(), 2u);
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 2);
+
+    // The player's own body goes; nothing is queued for the missing one (a null destroy would crash).
+    lateBody.reset();
+    player.reset();
+    PhysicsManager::runQueuedActions();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
+    wall.reset();
+    manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, ObjectMarkedDuringARunLeavesTheWorldWhileTheRestPlaysOn)
+{
+    fyr_gd::GameObjectManager objects;
+    PhysicsManager physics;
+    objects.init();
+    physics.init();
+    for (const char* id : {"Player0", "Enemy1", "Enemy2"})
+    {
+        auto object = makeBoxObject({id, 0, 0, 32, 32, b2_dynamicBody});
+        fyr_gd::EventBus::getInstance().fireEvent(std::make_shared<fyr_gd::GameObjectCreateEvent>(object));
+    }
+    auto enemy2 = objects.getGameObject("Enemy2");
+    bodyOf(*enemy2)->SetTransform(b2Vec2(10.0f, 0.0f), 0.0f);
+    const float frame = 1.0f / 60.0f;
+    objects.update(frame);
+    physics.update(frame);
+
+    objects.getGameObject("Enemy1")->markForDelete();
+    // Moved while the marked object is dropped, so the sync of the same frame shows it was not skipped.
+    bodyOf(*enemy2)->SetTransform(b2Vec2(5.0f, 0.0f), 0.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.update(frame);
+        physics.update(frame);
+        if (i == 0)
+        {
+            EXPECT_FLOAT_EQ(enemy2->getPosition().x, 150.0f);
+        }
+    }
+
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 2);
+    EXPECT_EQ(physics.getBodies().size(), 2u);
+    enemy2.reset();
+    objects.shutdown();
+    physics.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
