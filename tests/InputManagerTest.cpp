@@ -48,7 +48,7 @@ sf::Event keyEvent(sf::Event::EventType type, int code)
     return event;
 }
 
-/// The bindings Game::setupInput makes (Part 1.2).
+/// The bindings Game::setupInput makes.
 void bindGameActions(InputManager& input)
 {
     input.bind("Exit", sf::Keyboard::Escape, 0);

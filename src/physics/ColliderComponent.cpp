@@ -1,5 +1,6 @@
 #include "physics/ColliderComponent.h"
 
+#include "gameplay/HealthComponent.h"
 #include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 
@@ -29,7 +30,7 @@ void ColliderComponent::onCollision(ColliderComponent& other)
 
 void ColliderComponent::reactToCollision(ColliderComponent& other)
 {
-    (void)other;
+    HealthComponent::onContact(getGameObject(), other.getGameObject());
 }
 
 b2FixtureDef ColliderComponent::makeBoxFixtureDef(b2PolygonShape& shape, int width, int height, float density,

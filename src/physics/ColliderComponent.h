@@ -45,8 +45,8 @@ public:
                                           bool isSensor);
 
 private:
-    /// The collider's own reaction to a contact, run after the registered functions. It does nothing yet:
-    /// the damage taken from enemies belongs here.
+    /// The collider's own reaction to a contact, run after the registered functions: the damage an object
+    /// with health takes from an enemy.
     void reactToCollision(ColliderComponent& other);
 
     RigidBodyComponent& m_rigidBody;

@@ -58,6 +58,23 @@ def fnv1a_thread_hash(os_thread_id):
     return h
 
 
+# What SFML prints when the X server refused its connection, and how often a connection is tried.
+X11_REFUSED = "Failed to open X11 display"
+DISPLAY_ATTEMPTS = 5
+
+
+def with_display_retries(connect):
+    """Runs connect() (which opens an X connection) again when the X server resets the fresh connection,
+    as it now and then does on these machines."""
+    for attempt in range(1, DISPLAY_ATTEMPTS + 1):
+        try:
+            return connect()
+        except Exception:
+            if attempt == DISPLAY_ATTEMPTS:
+                raise
+            time.sleep(0.1)
+
+
 def wait_until(condition, timeout, what):
     """Polls condition() until it returns something truthy and returns that; raises E2EError on time-out."""
     deadline = time.monotonic() + timeout
@@ -138,6 +155,7 @@ class GameSession:
         self.root_folder = None
         self.folder = None
         self._log = None
+        self._launches = 1
 
     # -- start and stop -------------------------------------------------------------------------------
     def __enter__(self):
@@ -161,14 +179,28 @@ class GameSession:
         os.symlink(os.path.join(source_dir(), "assets"), os.path.join(self.root_folder, "assets"))
 
         self.xvfb = Xvfb(os.path.join(self.root_folder, "xvfb.log"))
-        self.display = display.Display(self.xvfb.name)
+        self.display = with_display_retries(lambda: display.Display(self.xvfb.name))
+        self._launch()
+
+    def _launch(self):
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
         env["DISPLAY"] = self.xvfb.name
         env.update(self.extra_env)
+        if self._log is not None:
+            self._log.close()
         self._log = open(os.path.join(self.root_folder, "game.log"), "wb")
         self.process = subprocess.Popen([self.binary], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True)
+
+    def _relaunch_if_display_refused(self):
+        """The X server here now and then resets a fresh connection, and the game (SFML) gives up at once
+        when it cannot open the display. Such a start never reached the game's own code: start it again."""
+        if (self.process.poll() is not None and self._launches < DISPLAY_ATTEMPTS
+                and X11_REFUSED in self.output()):
+            self._launches += 1
+            time.sleep(0.2)
+            self._launch()
 
     def cleanup(self):
         """Ends the game and the X server if still running and removes the temporary folder."""
@@ -255,6 +287,7 @@ class GameSession:
         pattern = re.compile(title_pattern)
 
         def found():
+            self._relaunch_if_display_refused()
             self.check_running()
             return self._find_window(pattern)
         self.window = wait_until(found, timeout, f"a window titled /{title_pattern}/")
@@ -293,8 +326,13 @@ class GameSession:
         self._xdotool("keyup", "--window", str(self.window.id), key)
 
     def _xdotool(self, *args):
-        result = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.xvfb.name),
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
+        for attempt in range(1, DISPLAY_ATTEMPTS + 1):
+            result = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.xvfb.name),
+                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=30)
+            # xdotool says "Can't open display" when the X server reset its connection: try again.
+            if result.returncode == 0 or b"open display" not in result.stdout:
+                break
+            time.sleep(0.1)
         if result.returncode != 0:
             raise E2EError(f"xdotool {' '.join(args)} failed: {result.stdout.decode(errors='replace').strip()}")
 

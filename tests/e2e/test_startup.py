@@ -1,7 +1,4 @@
-"""The real program starts, shows its FPS title, traces start-up and frames, and ends cleanly on close.
-
-Part 1.1 (window, title, run/shut-down) and Part 1.4 (the "startup" and "runtime" trace sessions).
-"""
+"""The real program starts, shows its FPS title, traces start-up and frames, and ends cleanly on close."""
 
 import os
 import sys

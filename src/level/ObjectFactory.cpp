@@ -1,0 +1,181 @@
+#include "level/ObjectFactory.h"
+
+#include "gameplay/AIMovementComponent.h"
+#include "gameplay/HealthComponent.h"
+#include "gameplay/PlayerMoveComponent.h"
+#include "gameplay/PointsComponent.h"
+#include "gameplay/PowerUpManager.h"
+#include "level/ObjectProperties.h"
+#include "objects/EventBus.h"
+#include "objects/Events.h"
+#include "objects/GameObject.h"
+#include "physics/ColliderComponent.h"
+#include "physics/RigidBodyComponent.h"
+#include "rendering/SpriteAnimationComponent.h"
+#include "rendering/SpriteManager.h"
+#include "rendering/SpriteRenderComponent.h"
+
+#include <SFML/System/Err.hpp>
+
+namespace fyr_gd
+{
+
+namespace
+{
+
+constexpr int PLAYER_START_HEALTH = 100;
+constexpr int PLAYER_START_POINTS = 0;
+
+std::shared_ptr<GameObject> createPlacedObject(const tson::Object& object)
+{
+    auto gameObject = GameObject::create(object.getName());
+    gameObject->setPosition(static_cast<float>(object.getPosition().x),
+                            static_cast<float>(object.getPosition().y));
+    return gameObject;
+}
+
+/// The object's body with one box collider the size of the map object.
+std::shared_ptr<RigidBodyComponent> addBody(GameObject& gameObject, const tson::Object& object,
+                                            b2BodyType type, float density, bool isSensor)
+{
+    auto rigidBody = gameObject.addComponent<RigidBodyComponent>(type);
+    if (type == b2_dynamicBody && rigidBody->getB2Body() != nullptr)
+    {
+        rigidBody->getB2Body()->SetFixedRotation(true);
+    }
+    b2PolygonShape shape;
+    b2FixtureDef fixtureDef = ColliderComponent::makeBoxFixtureDef(shape, object.getSize().x,
+                                                                   object.getSize().y, density, isSensor);
+    gameObject.addComponent<ColliderComponent>(*rigidBody, fixtureDef);
+    return rigidBody;
+}
+
+/// A sheet dimension of at least 1 frame.
+int sheetCount(const ObjectProperties& properties, const tson::Object& object, const char* name)
+{
+    const int count = properties.getInt(name).value_or(1);
+    if (count >= 1)
+    {
+        return count;
+    }
+    sf::err() << "Property \"" << name << "\" of object \"" << object.getName() << "\" is " << count
+              << "; using 1" << std::endl;
+    return 1;
+}
+
+std::shared_ptr<GameObject> finish(std::shared_ptr<GameObject> gameObject)
+{
+    initMapObject(*gameObject);
+    announceGameObject(gameObject);
+    return gameObject;
+}
+
+} // namespace
+
+void initMapObject(GameObject& object)
+{
+    if (!object.init())
+    {
+        sf::err() << "Could not initialize go " << object.getId() << " in TileMap " << std::endl;
+    }
+}
+
+void announceGameObject(const std::shared_ptr<GameObject>& object)
+{
+    EventBus::getInstance().fireEvent(std::make_shared<GameObjectCreateEvent>(object));
+}
+
+void loadObjectLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
+                      SpriteManager& spriteManager)
+{
+    for (const tson::Layer& layer : map->getLayers())
+    {
+        for (const tson::Object& object : layer.getObjects())
+        {
+            createGameObject(object, layer, resourceFolder, spriteManager);
+        }
+    }
+}
+
+std::shared_ptr<GameObject> createGameObject(const tson::Object& object, const tson::Layer& layer,
+                                             const std::filesystem::path& resourceFolder,
+                                             SpriteManager& spriteManager)
+{
+    if (object.getType() == "Sprite")
+    {
+        createSpriteObject(object, layer.getName(), resourceFolder, spriteManager);
+    }
+    if (object.getType() == "Collider")
+    {
+        createColliderObject(object);
+    }
+    if (object.getName() == "Trigger")
+    {
+        createTriggerObject(object, layer.getName(), resourceFolder, spriteManager);
+    }
+    if (object.getType() == "Powerup")
+    {
+        registerPowerUpObject(object, layer.getName(), resourceFolder, spriteManager);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const std::string& layerName,
+                                               const std::filesystem::path& resourceFolder,
+                                               SpriteManager& spriteManager)
+{
+    const ObjectProperties properties(object);
+    auto gameObject = createPlacedObject(object);
+
+    if (const std::optional<std::string> texture = properties.getString("Texture"))
+    {
+        const int columns = sheetCount(properties, object, "Columns");
+        const int rows = sheetCount(properties, object, "Rows");
+        const float animationSpeed = properties.getFloat("AnimationSpeed").value_or(DEFAULT_ANIMATION_SPEED);
+        auto animation = gameObject->addComponent<SpriteAnimationComponent>(
+            spriteManager.getWindow(), (resourceFolder / *texture).string(), layerName, columns, rows,
+            animationSpeed);
+        animation->getSprite().setTextureRect(properties.getTextureRect());
+    }
+    auto rigidBody = addBody(*gameObject, object, b2_dynamicBody, 1.0f, false);
+    if (const std::optional<int> enemyIndex = properties.getInt("InputEnemyIdx"))
+    {
+        gameObject->addComponent<AIMovementComponent>(*rigidBody, *enemyIndex);
+    }
+    if (const std::optional<int> playerIndex = properties.getInt("InputPlayerIdx"))
+    {
+        gameObject->addComponent<PlayerMoveComponent>(*rigidBody, *playerIndex);
+        gameObject->addComponent<HealthComponent>(PLAYER_START_HEALTH);
+        gameObject->addComponent<PointsComponent>(PLAYER_START_POINTS);
+    }
+    return finish(std::move(gameObject));
+}
+
+std::shared_ptr<GameObject> createColliderObject(const tson::Object& object)
+{
+    auto gameObject = createPlacedObject(object);
+    addBody(*gameObject, object, b2_staticBody, 0.0f, false);
+    return finish(std::move(gameObject));
+}
+
+std::shared_ptr<GameObject> createTriggerObject(const tson::Object& object, const std::string& layerName,
+                                                const std::filesystem::path& resourceFolder,
+                                                SpriteManager& spriteManager)
+{
+    const ObjectProperties properties(object);
+    auto gameObject = createPlacedObject(object);
+    auto sprite = gameObject->addComponent<SpriteRenderComponent>(
+        spriteManager.getWindow(), properties.getTextureFile(resourceFolder), layerName);
+    sprite->getSprite().setTextureRect(properties.getTextureRect());
+    addBody(*gameObject, object, b2_staticBody, 0.0f, true);
+    return finish(std::move(gameObject));
+}
+
+void registerPowerUpObject(const tson::Object& object, const std::string& layerName,
+                           const std::filesystem::path& resourceFolder, SpriteManager& spriteManager)
+{
+    PowerUpManager::getInstance().registerTemplate(object, layerName, resourceFolder,
+                                                   spriteManager.getWindow());
+}
+
+} // namespace fyr_gd
