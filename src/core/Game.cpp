@@ -3,6 +3,9 @@
 #include "core/InputManager.h"
 #include "core/TraceProfiler.h"
 #include "physics/DebugDraw.h"
+#include "screens/EndState.h"
+#include "screens/MainState.h"
+#include "screens/MenuState.h"
 
 #include <SFML/Window/Event.hpp>
 
@@ -63,9 +66,10 @@ bool Game::init()
     // Created here, before any state, so the debug font is loaded during start-up.
     m_debugDraw = &DebugDraw::getInstance();
 
-    // The screens (Parts 7.1, 7.3, 7.4) register "MenuState", "MainState" and "EndState" here, in that
-    // order, each as a std::make_shared state built with (&m_gameStateManager, this). Until then there are
-    // none, so the request for "MenuState" below is dropped and no state is ever current.
+    // The states are built before the window exists; their constructors must not use it.
+    m_gameStateManager.addState("MenuState", std::make_shared<MenuState>(&m_gameStateManager, this));
+    m_gameStateManager.addState("MainState", std::make_shared<MainState>(&m_gameStateManager, this));
+    m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this));
 
     m_window.create(sf::VideoMode(m_width, m_height, 32), m_title, sf::Style::Default);
     m_gui.setTarget(m_window);

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/GameState.h"
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Graphics/View.hpp>
+
+#include <string>
+#include <vector>
+
+namespace fyr_gd
+{
+
+/// The game-over screen: the run's points from "score.txt", the best results from "highscores.txt" and
+/// the hint "Press R to Restart"; "Replay" goes back to "MenuState". The numbers are read at every entry,
+/// the layout, view and music are set up at the first complete entry only (music on the first visit only).
+class EndState : public GameState
+{
+public:
+    /// Stores the two pointers; loads nothing and does not touch the window.
+    EndState(GameStateManager* gameStateManager, Game* game);
+    ~EndState() override;
+
+    /// Reads both score files, then (until it has once succeeded) loads and lays out the screen around the
+    /// centre of the window's current view, keeps that view and starts the music.
+    void init() override;
+    /// Stops the music and empties the GUI.
+    void exit() override;
+    /// Requests "MenuState" on "Replay"; otherwise restores the end screen's view.
+    void update(float deltaTime) override;
+    /// Draws the picture, the title, the hint, the score, then the heading and the table built anew.
+    void draw() override;
+
+    /// Reads the first integer of path into the run's points and shows it in the score line. A file that
+    /// cannot be opened writes "Error opening file: " and path to sf::err() and changes nothing.
+    void loadScoreFromFile(const std::string& path);
+
+private:
+    friend class EndStateTestAccess;
+
+    /// Lays out the picture and the texts; false (with a line on sf::err()) when an asset is missing.
+    bool loadLayout();
+    /// The heading "Highscore", centred under the score line.
+    sf::Text makeHeading() const;
+    /// The numbered table, centred under heading.
+    sf::Text makeTable(const sf::Text& heading) const;
+
+    sf::Text m_titleText;
+    sf::Text m_restartText;
+    sf::Text m_scoreText;
+    sf::Font m_font;
+    sf::Music m_music;
+    sf::View m_view;
+    sf::Texture m_backgroundTexture;
+    sf::Sprite m_backgroundSprite;
+    int m_yourScore = 0;
+    std::vector<int> m_highscores;
+    bool m_isInit = false;
+};
+
+} // namespace fyr_gd

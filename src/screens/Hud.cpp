@@ -1,0 +1,116 @@
+#include "screens/Hud.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+namespace fyr_gd
+{
+
+namespace
+{
+constexpr float PI = 3.1415927f;
+constexpr float MARGIN = 5.f;
+constexpr float BAR_HEIGHT = 20.f;
+constexpr float LABEL_ABOVE_BOTTOM = 45.f;
+constexpr unsigned int LABEL_SIZE = 16;
+constexpr unsigned int COUNTER_SIZE = 30;
+constexpr float COUNTER_LEFT_OF_CENTRE = 30.f;
+constexpr float RING_OUTER_RADIUS = 45.f;
+constexpr float RING_RADIUS_STEP = 0.5f;
+// The ring is built around (50, 50) and then moved, so its centre lies 50 pixels from the corner.
+constexpr float RING_BOX = 100.f;
+constexpr float RING_CENTRE = RING_BOX * 0.5f;
+
+struct ViewEdges
+{
+    float left;
+    float top;
+    float right;
+    float bottom;
+};
+
+ViewEdges edgesOf(const sf::View& view)
+{
+    const sf::Vector2f size = view.getSize();
+    const sf::Vector2f centre = view.getCenter();
+    return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, centre.x + size.x * 0.5f,
+            centre.y + size.y * 0.5f};
+}
+
+sf::Text whiteText(const sf::Font& font, const std::string& string, unsigned int size, sf::Vector2f position)
+{
+    sf::Text text(string, font, size);
+    text.setFillColor(sf::Color::White);
+    text.setPosition(position);
+    return text;
+}
+} // namespace
+
+sf::RectangleShape makeHealthBar(const sf::View& view, int health)
+{
+    const ViewEdges edges = edgesOf(view);
+    const float width = static_cast<float>(health) / HUD_FULL_HEALTH * (view.getSize().x - 2.f * MARGIN);
+    sf::RectangleShape bar(sf::Vector2f(width, BAR_HEIGHT));
+    bar.setFillColor(sf::Color::Green);
+    bar.setPosition(edges.left + MARGIN, edges.bottom - MARGIN - BAR_HEIGHT);
+    return bar;
+}
+
+sf::Text makeHealthLabel(const sf::View& view, const sf::Font& font)
+{
+    const ViewEdges edges = edgesOf(view);
+    return whiteText(font, "Health", LABEL_SIZE, {edges.left + MARGIN, edges.bottom - LABEL_ABOVE_BOTTOM});
+}
+
+sf::Text makePointsCounter(const sf::View& view, const sf::Font& font, const std::string& string)
+{
+    const ViewEdges edges = edgesOf(view);
+    return whiteText(font, string, COUNTER_SIZE,
+                     {view.getCenter().x - COUNTER_LEFT_OF_CENTRE, edges.top + MARGIN});
+}
+
+std::string formatPoints(int points)
+{
+    std::ostringstream text;
+    text << std::setfill('0') << std::internal << std::setw(4) << points;
+    return text.str();
+}
+
+float dashRingFill(float cooldownTimer, float dashCooldown)
+{
+    const float fill = cooldownTimer / dashCooldown;
+    if (std::isnan(fill))
+        return 1.f;
+    return std::max(std::min(fill, 1.f), 0.f);
+}
+
+std::vector<sf::VertexArray> makeDashRing(const sf::View& view, float fill)
+{
+    const ViewEdges edges = edgesOf(view);
+    const sf::Vector2f offset(edges.right - RING_BOX, edges.bottom - RING_BOX);
+    const float step = fill * 360.f / static_cast<float>(DASH_RING_VERTICES - 1);
+    std::vector<sf::VertexArray> arcs;
+    arcs.reserve(DASH_RING_ARCS);
+    for (int k = 0; k < DASH_RING_ARCS; ++k)
+    {
+        const float radius = RING_OUTER_RADIUS - RING_RADIUS_STEP * static_cast<float>(k);
+        sf::VertexArray arc(sf::LineStrip, DASH_RING_VERTICES);
+        for (int i = 0; i < DASH_RING_VERTICES; ++i)
+        {
+            // Starts at the top (-90 degrees) and runs clockwise, since y grows downwards.
+            const float degrees = static_cast<float>(i) * step - 90.f;
+            const float radians = degrees * PI / 180.f;
+            const sf::Vector2f local(
+                static_cast<float>(std::cos(static_cast<double>(radians)) * radius + RING_CENTRE),
+                static_cast<float>(std::sin(static_cast<double>(radians)) * radius + RING_CENTRE));
+            arc[i].position = local + offset;
+            arc[i].color = sf::Color::Blue;
+        }
+        arcs.push_back(arc);
+    }
+    return arcs;
+}
+
+} // namespace fyr_gd

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/Graphics/View.hpp>
+
+#include <string>
+#include <vector>
+
+namespace fyr_gd
+{
+
+/// The drawables of the gameplay heads-up display, placed in world pixels from the view they are drawn
+/// with, so they stay put on the screen while the camera moves.
+
+/// Health at which the bar spans the view's width less a 5-pixel margin on each side.
+constexpr float HUD_FULL_HEALTH = 200.f;
+/// Number of concentric arcs, half a pixel apart, that make up the dash ring.
+constexpr int DASH_RING_ARCS = 15;
+/// Vertices per arc of the dash ring.
+constexpr int DASH_RING_VERTICES = 50;
+
+/// Green bar along the bottom edge, (health / 200) of the view's width less 10, 20 high. Not clamped:
+/// negative health gives a negative width.
+sf::RectangleShape makeHealthBar(const sf::View& view, int health);
+
+/// The label "Health" just above the bar.
+sf::Text makeHealthLabel(const sf::View& view, const sf::Font& font);
+
+/// The points counter at the top centre showing string.
+sf::Text makePointsCounter(const sf::View& view, const sf::Font& font, const std::string& string);
+
+/// points in decimal, at least four characters wide, filled with '0' on the left (after a minus sign).
+std::string formatPoints(int points);
+
+/// How full the dash ring is: cooldownTimer / dashCooldown limited to 0..1; not-a-number counts as 1.
+float dashRingFill(float cooldownTimer, float dashCooldown);
+
+/// The dash ring in the bottom-right corner: DASH_RING_ARCS blue line strips of radii 45 down to 38, each
+/// starting at the top and running clockwise through fill x 360 degrees.
+std::vector<sf::VertexArray> makeDashRing(const sf::View& view, float fill);
+
+} // namespace fyr_gd

@@ -1,0 +1,299 @@
+#include "screens/MainState.h"
+
+#include "core/Game.h"
+#include "core/GameStateManager.h"
+#include "core/InputManager.h"
+#include "core/TraceProfiler.h"
+#include "gameplay/AIMovementComponent.h"
+#include "gameplay/HealthComponent.h"
+#include "gameplay/PlayerMoveComponent.h"
+#include "gameplay/PointsComponent.h"
+#include "gameplay/PowerUpManager.h"
+#include "level/ObjectFactory.h"
+#include "level/TileMapLoader.h"
+#include "rendering/CameraRenderComponent.h"
+#include "rendering/TransformAnimationComponent.h"
+#include "rendering/TransformAnimationSmoothFollow.h"
+#include "screens/Hud.h"
+#include "screens/ScoreFile.h"
+#include "screens/ScreenAssets.h"
+
+#include <SFML/System/Err.hpp>
+
+#include <cmath>
+#include <iostream>
+
+namespace fyr_gd
+{
+
+namespace
+{
+const char* const PLAYER_ID = "Player0";
+const char* const ENEMY_ID_PREFIX = "Enemy";
+constexpr int STEERED_ENEMIES = 10;
+const char* const CAMERA_ID = "Camera";
+const char* const MUSIC_FILE = "../assets/Musik/Main.ogg";
+const char* const END_STATE = "EndState";
+constexpr float CAMERA_FOLLOW_SPEED = 10.f;
+constexpr float POWER_UP_RELOCATION_PERIOD = 15.f;
+constexpr float POINTS_TEST_PERIOD = 1.f;
+// A movement point needs this far along one axis and MOVE_SHORT along the other.
+constexpr float MOVE_LONG = 30.f;
+constexpr float MOVE_SHORT = 20.f;
+// Power-ups keep this far from the edges of the map.
+constexpr int SPAWN_MARGIN = 50;
+} // namespace
+
+float MainState::m_pointsTimer = 0.f;
+
+MainState::MainState(GameStateManager* gameStateManager, Game* game)
+    : GameState(gameStateManager, game), m_spriteManager(game->getWindow())
+{
+}
+
+MainState::~MainState() = default;
+
+void MainState::init()
+{
+    ProfileScope scope("fyr_gd::MainState::init");
+    m_highscores.clear();
+    m_gameObjectManager.init();
+    m_spriteManager.init();
+    m_physicsManager.init();
+    loadLevel();
+    createCamera(m_gameObjectManager.getGameObject(PLAYER_ID));
+    m_spriteManager.setLayerOrder({"Floor", "Background", "Objects", "GameObjects", "Top"});
+
+    if (m_music.openFromFile(MUSIC_FILE))
+    {
+        m_music.setLoop(true);
+        m_music.play();
+    }
+    else
+    {
+        std::cerr << "Failed to load music file" << std::endl;
+    }
+
+    // Loaded once per run: loading a font throws away its glyph cache, which is costly every frame.
+    m_hasFont = m_font.loadFromFile(SCREEN_FONT_FILE);
+    if (!m_hasFont)
+        sf::err() << "Could not load font\n";
+}
+
+void MainState::loadLevel()
+{
+    ProfileScope scope("Load Tile Map");
+    const std::filesystem::path folder = resourceFolder();
+    std::unique_ptr<tson::Map> map = readTileMap(folder / MAP_FILE_NAME);
+    if (!map)
+        return;
+    loadTileLayers(map, folder, m_spriteManager);
+    loadObjectLayers(map, folder, m_spriteManager);
+
+    PowerUpManager& powerUps = PowerUpManager::getInstance();
+    const tson::Vector2i tiles = map->getSize();
+    const tson::Vector2i tileSize = map->getTileSize();
+    powerUps.m_spawnMin = {SPAWN_MARGIN, SPAWN_MARGIN};
+    powerUps.m_spawnMax = {tiles.x * tileSize.x - SPAWN_MARGIN, tiles.y * tileSize.y - SPAWN_MARGIN};
+    for (int i = 0; i < powerUps.m_powerUpCount; ++i)
+        powerUps.spawnPowerUp();
+}
+
+void MainState::createCamera(const std::shared_ptr<GameObject>& player)
+{
+    sf::RenderWindow& window = m_game->getWindow();
+    std::shared_ptr<GameObject> camera = GameObject::create(CAMERA_ID);
+    // The view is centred before the follow step moves the camera, so the view lags one frame.
+    auto cameraRender = camera->addComponent<CameraRenderComponent>(window, window.getView());
+    camera->addComponent<TransformAnimationComponent>(
+        std::make_shared<fyr::TransformAnimationSmoothFollow>(player, CAMERA_FOLLOW_SPEED));
+    if (!camera->init())
+        sf::err() << "src/MainState.cpp Line: 91 Could not initialize camera" << std::endl;
+    m_gameObjectManager.addGameObject(camera);
+    m_spriteManager.setCamera(cameraRender.get());
+}
+
+void MainState::update(float deltaTime)
+{
+    ProfileScope scope("fyr_gd::MainState::update");
+    if (InputManager::getInstance().isKeyPressed("Exit", 0))
+    {
+        m_gameStateManager->setState(END_STATE);
+        return;
+    }
+
+    m_powerUpTimer += deltaTime;
+    if (m_powerUpTimer >= POWER_UP_RELOCATION_PERIOD)
+    {
+        m_powerUpTimer = 0.f;
+        updatePowerUpPositions();
+    }
+    EventBus::getInstance().processEvents();
+    m_gameObjectManager.update(deltaTime);
+    m_physicsManager.update(deltaTime);
+    steerEnemies();
+    givePointForMovement(deltaTime);
+
+    // The world step came first, so a fatal hit ends the run in the frame it happened.
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    if (player)
+    {
+        const auto health = player->getComponent<HealthComponent>();
+        if (health && health->m_health <= 0)
+            m_gameStateManager->setState(END_STATE);
+    }
+    m_yourScore += deltaTime;
+}
+
+void MainState::steerEnemies()
+{
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    if (!player)
+        return;
+    for (int n = 1; n <= STEERED_ENEMIES; ++n)
+    {
+        const std::shared_ptr<GameObject> enemy =
+            m_gameObjectManager.getGameObject(ENEMY_ID_PREFIX + std::to_string(n));
+        if (!enemy)
+            continue;
+        if (const auto movement = enemy->getComponent<AIMovementComponent>())
+            movement->m_target = player->getPosition();
+    }
+}
+
+void MainState::givePointForMovement(float deltaTime)
+{
+    m_pointsTimer += deltaTime;
+    if (m_pointsTimer < POINTS_TEST_PERIOD)
+        return;
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    const auto points = player ? player->getComponent<PointsComponent>() : nullptr;
+    // Without a player the timer stays due, so the test is tried again next frame.
+    if (!points)
+        return;
+    const float dx = std::abs(player->getPosition().x - m_lastPointsPosition.x);
+    const float dy = std::abs(player->getPosition().y - m_lastPointsPosition.y);
+    if ((dx >= MOVE_LONG && dy >= MOVE_SHORT) || (dx >= MOVE_SHORT && dy >= MOVE_LONG))
+    {
+        points->m_points += 1;
+        m_lastPointsPosition = player->getPosition();
+    }
+    m_pointsTimer = 0.f;
+}
+
+void MainState::updatePowerUpPositions()
+{
+    PowerUpManager& powerUps = PowerUpManager::getInstance();
+    for (const std::shared_ptr<GameObject>& powerUp : powerUps.m_powerUps)
+        powerUps.relocate(*powerUp);
+}
+
+void MainState::addPoints(int n)
+{
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    if (!player)
+        return;
+    if (const auto points = player->getComponent<PointsComponent>())
+        points->m_points += n;
+}
+
+int MainState::getYourScore() const
+{
+    return static_cast<int>(m_yourScore);
+}
+
+void MainState::draw()
+{
+    ProfileScope scope("fyr_gd::MainState::draw");
+    m_spriteManager.draw();
+    if (!m_hasFont)
+        return;
+    drawHealthBar(m_game->getWindow().getView());
+    drawPoints();
+    drawDashCooldownCircle();
+}
+
+void MainState::drawHealthBar(const sf::View& view)
+{
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    const auto health = player ? player->getComponent<HealthComponent>() : nullptr;
+    if (!health)
+        return;
+    sf::RenderWindow& window = m_game->getWindow();
+    window.draw(makeHealthBar(view, health->m_health));
+    window.draw(makeHealthLabel(view, m_font));
+}
+
+void MainState::drawPoints()
+{
+    sf::RenderWindow& window = m_game->getWindow();
+    m_points = static_cast<int>(m_yourScore);
+    std::string counter;
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    if (const auto points = player ? player->getComponent<PointsComponent>() : nullptr)
+    {
+        m_points = points->m_points;
+        counter = formatPoints(m_points);
+    }
+    window.draw(makePointsCounter(window.getView(), m_font, counter));
+}
+
+void MainState::drawDashCooldownCircle()
+{
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    const auto movement = player ? player->getComponent<PlayerMoveComponent>() : nullptr;
+    if (!movement)
+        return;
+    sf::RenderWindow& window = m_game->getWindow();
+    const float fill = dashRingFill(movement->getCooldownTimer(), movement->getDashCooldown());
+    for (const sf::VertexArray& arc : makeDashRing(window.getView(), fill))
+        window.draw(arc);
+}
+
+void MainState::exit()
+{
+    ProfileScope scope("fyr_gd::MainState::exit");
+    PowerUpManager& powerUps = PowerUpManager::getInstance();
+    for (const std::shared_ptr<GameObject>& powerUp : powerUps.m_powerUps)
+        powerUp->setActive(false);
+    powerUps.m_powerUps.clear();
+
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    if (const auto points = player ? player->getComponent<PointsComponent>() : nullptr)
+        m_points = points->m_points;
+
+    // Objects first, so their render components and bodies still find the managers' subscriptions.
+    m_gameObjectManager.shutdown();
+    m_spriteManager.shutdown();
+    m_physicsManager.shutdown();
+    m_music.stop();
+    savePointsToHighscoreFile(HIGHSCORE_FILE, m_points);
+    saveCurrentScoreToFile(SCORE_FILE);
+    m_yourScore = 0.f;
+}
+
+void MainState::savePointsToHighscoreFile(const std::string& path, int points)
+{
+    // m_highscores was emptied when the run began, so it holds the stored table after this load.
+    loadHighscoresFromFile(path);
+    addScoreToHighscores(points);
+    keepBestScores(m_highscores);
+    writeScores(path, m_highscores);
+}
+
+void MainState::loadHighscoresFromFile(const std::string& path)
+{
+    readScores(path, m_highscores);
+}
+
+void MainState::addScoreToHighscores(int score)
+{
+    m_highscores.push_back(score);
+}
+
+void MainState::saveCurrentScoreToFile(const std::string& path) const
+{
+    writeScores(path, {m_points});
+}
+
+} // namespace fyr_gd

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/GameState.h"
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Text.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/Graphics/View.hpp>
+
+namespace fyr_gd
+{
+
+/// The title screen: a picture, the prompt "Press space to start" and the menu music. "Select" starts a
+/// run ("MainState"). The assets are loaded and laid out at the first complete init() only, so the music
+/// plays on the first visit only; every exit() stops it.
+class MenuState : public GameState
+{
+public:
+    /// Stores the two pointers; loads nothing and does not touch the window.
+    MenuState(GameStateManager* gameStateManager, Game* game);
+    ~MenuState() override;
+
+    /// Until it has once succeeded: loads the picture, the font and the music, lays them out around the
+    /// centre of the window's current view and keeps that view. A missing picture or font is reported on
+    /// sf::err() and retried at the next entry.
+    void init() override;
+    /// Stops the music and empties the GUI.
+    void exit() override;
+    /// Restores the menu's view (the gameplay camera moves it) and requests "MainState" on "Select".
+    void update(float deltaTime) override;
+    /// Draws the picture, then the prompt.
+    void draw() override;
+
+private:
+    friend class MenuStateTestAccess;
+
+    sf::Text m_text;
+    sf::Font m_font;
+    sf::View m_view;
+    sf::Music m_music;
+    sf::Texture m_backgroundTexture;
+    sf::Sprite m_backgroundSprite;
+    bool m_isInit = false;
+};
+
+} // namespace fyr_gd

@@ -1,0 +1,72 @@
+#include "screens/ScoreFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <system_error>
+
+namespace fyr_gd
+{
+
+bool readScores(const std::string& path, std::vector<int>& values)
+{
+    std::ifstream file(path);
+    if (!file.is_open())
+        return false;
+    int value = 0;
+    while (file >> value)
+        values.push_back(value);
+    return true;
+}
+
+void keepBestScores(std::vector<int>& values)
+{
+    std::sort(values.begin(), values.end(), std::greater<int>());
+    if (values.size() > HIGHSCORE_COUNT)
+        values.resize(HIGHSCORE_COUNT);
+}
+
+std::string formatRankedTable(const std::vector<int>& values)
+{
+    std::string table;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        table += std::to_string(i + 1) + "   " + std::to_string(values[i]) + "\n";
+    return table;
+}
+
+namespace
+{
+bool writeTemporary(const std::string& tempPath, const std::vector<int>& values)
+{
+    std::ofstream file(tempPath, std::ios::out | std::ios::trunc);
+    if (!file.is_open())
+        return false;
+    for (int value : values)
+        file << value << '\n';
+    file.flush();
+    const bool written = file.good();
+    file.close();
+    return written && !file.fail();
+}
+} // namespace
+
+bool writeScores(const std::string& path, const std::vector<int>& values)
+{
+    const std::string tempPath = path + SCORE_TEMP_SUFFIX;
+    std::error_code error;
+    if (writeTemporary(tempPath, values))
+    {
+        std::filesystem::rename(tempPath, path, error);
+        if (!error)
+            return true;
+    }
+    // A half-written temporary file must not linger beside the intact old one.
+    if (std::filesystem::is_regular_file(tempPath, error))
+        std::filesystem::remove(tempPath, error);
+    std::cerr << "Error opening file: " << path << std::endl;
+    return false;
+}
+
+} // namespace fyr_gd

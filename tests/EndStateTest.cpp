@@ -1,0 +1,182 @@
+#include "screens/EndState.h"
+#include "support/ScreenTestSupport.h"
+#include "support/StreamCapture.h"
+#include "support/TextFile.h"
+
+#include <SFML/System/Err.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fyr_gd
+{
+class EndStateTestAccess
+{
+public:
+    static const sf::Text& title(const EndState& s) { return s.m_titleText; }
+    static const sf::Text& restart(const EndState& s) { return s.m_restartText; }
+    static const sf::Text& score(const EndState& s) { return s.m_scoreText; }
+    static const sf::Sprite& background(const EndState& s) { return s.m_backgroundSprite; }
+    static const sf::Texture& texture(const EndState& s) { return s.m_backgroundTexture; }
+    static const sf::View& view(const EndState& s) { return s.m_view; }
+    static const sf::Music& music(const EndState& s) { return s.m_music; }
+    static int yourScore(const EndState& s) { return s.m_yourScore; }
+    static const std::vector<int>& highscores(const EndState& s) { return s.m_highscores; }
+    static sf::Text heading(const EndState& s) { return s.makeHeading(); }
+    static sf::Text table(const EndState& s, const sf::Text& heading) { return s.makeTable(heading); }
+};
+} // namespace fyr_gd
+
+using fyr_gd::EndState;
+using Access = fyr_gd::EndStateTestAccess;
+using namespace quagmoor_test;
+
+namespace
+{
+void writeScoreFiles(const std::string& table, const std::string& score)
+{
+    writeText("highscores.txt", table);
+    writeText("score.txt", score);
+}
+} // namespace
+
+TEST(EndState, ShowsTheRunsScoreAndTheTableLaidOutAroundTheViewCentre)
+{
+    writeScoreFiles("120\n80\n80\n", "42\n");
+    ScreenRig rig;
+    EndState end(&rig.manager, &rig.game);
+    end.init();
+
+    EXPECT_EQ(Access::yourScore(end), 42);
+    EXPECT_EQ(Access::highscores(end), (std::vector<int>{120, 80, 80}));
+
+    const sf::Text& title = Access::title(end);
+    EXPECT_EQ(title.getString(), "The Knights caught you!");
+    EXPECT_EQ(title.getFillColor(), sf::Color::Black);
+    EXPECT_EQ(title.getCharacterSize(), 30u);
+    const sf::FloatRect titleLocal = title.getLocalBounds();
+    EXPECT_EQ(title.getOrigin(), sf::Vector2f(titleLocal.width * 0.5f, titleLocal.height * 0.5f));
+    EXPECT_EQ(title.getPosition(), sf::Vector2f(400.f, 50.f));
+
+    // The hint borrows the title's size for its origin: about 250 below the centre, shifted 50 right.
+    const sf::Text& restart = Access::restart(end);
+    EXPECT_EQ(restart.getString(), "Press R to Restart");
+    EXPECT_EQ(restart.getFillColor(), sf::Color::White);
+    EXPECT_EQ(restart.getPosition(), sf::Vector2f(400.f, 300.f));
+    EXPECT_EQ(restart.getOrigin(),
+              sf::Vector2f(titleLocal.width * 0.5f - 50.f, titleLocal.height * 0.5f - 250.f));
+
+    const sf::Text& score = Access::score(end);
+    EXPECT_EQ(score.getString(), "Here is your Score 42");
+    EXPECT_EQ(score.getFillColor(), sf::Color::Black);
+    const sf::FloatRect scoreLocal = score.getLocalBounds();
+    EXPECT_EQ(score.getOrigin(), sf::Vector2f(scoreLocal.width * 0.5f, scoreLocal.height * 0.5f));
+    EXPECT_FLOAT_EQ(score.getPosition().x, 400.f);
+    EXPECT_FLOAT_EQ(score.getPosition().y, 50.f + title.getGlobalBounds().height + 20.f);
+
+    const sf::Text heading = Access::heading(end);
+    EXPECT_EQ(heading.getString(), "Highscore");
+    EXPECT_EQ(heading.getFillColor(), sf::Color::White);
+    EXPECT_FLOAT_EQ(heading.getOrigin().x, heading.getLocalBounds().width * 0.5f);
+    EXPECT_FLOAT_EQ(heading.getOrigin().y, 0.f);
+    EXPECT_FLOAT_EQ(heading.getPosition().x, 400.f);
+    EXPECT_FLOAT_EQ(heading.getPosition().y, score.getPosition().y + score.getGlobalBounds().height + 50.f);
+
+    const sf::Text table = Access::table(end, heading);
+    EXPECT_EQ(table.getString(), "1   120\n2   80\n3   80\n");
+    EXPECT_FLOAT_EQ(table.getOrigin().y, 0.f);
+    EXPECT_FLOAT_EQ(table.getPosition().x, 400.f);
+    EXPECT_FLOAT_EQ(table.getPosition().y, heading.getPosition().y + heading.getGlobalBounds().height + 10.f);
+
+    const sf::Sprite& background = Access::background(end);
+    const sf::Vector2u size = Access::texture(end).getSize();
+    EXPECT_EQ(background.getScale(), sf::Vector2f(1.7f, 1.5f));
+    EXPECT_EQ(background.getOrigin(), sf::Vector2f(size.x * 0.5f, size.y * 0.5f));
+    EXPECT_EQ(background.getPosition(), sf::Vector2f(400.f, 300.f));
+}
+
+TEST(EndState, LaysOutAroundTheCameraViewItIsEnteredWith)
+{
+    writeScoreFiles("", "3\n");
+    ScreenRig rig;
+    rig.game.getWindow().setView(sf::View(sf::Vector2f(1000.f, 700.f), sf::Vector2f(800.f, 600.f)));
+    EndState end(&rig.manager, &rig.game);
+    end.init();
+    EXPECT_EQ(Access::title(end).getPosition(), sf::Vector2f(1000.f, 450.f));
+    EXPECT_EQ(Access::view(end).getCenter(), sf::Vector2f(1000.f, 700.f));
+
+    rig.game.getWindow().setView(rig.game.getWindow().getDefaultView());
+    ScreenRig::nextInputFrame();
+    end.update(0.016f);
+    EXPECT_EQ(rig.game.getWindow().getView().getCenter(), sf::Vector2f(1000.f, 700.f));
+}
+
+TEST(EndState, EmptyTableStillShowsTheHeading)
+{
+    ScreenRig rig;
+    EndState end(&rig.manager, &rig.game);
+    end.init();
+    EXPECT_TRUE(Access::highscores(end).empty());
+    EXPECT_EQ(Access::heading(end).getString(), "Highscore");
+    EXPECT_EQ(Access::table(end, Access::heading(end)).getString(), "");
+}
+
+TEST(EndState, MissingScoreFileIsReportedAndKeepsThePreviousLine)
+{
+    writeScoreFiles("9\n", "9\n");
+    ScreenRig rig;
+    EndState end(&rig.manager, &rig.game);
+    end.init();
+    end.exit();
+    std::remove("score.txt");
+
+    StreamCapture err(sf::err());
+    end.loadScoreFromFile("score.txt");
+    EXPECT_EQ(err.text(), "Error opening file: score.txt\n");
+    EXPECT_EQ(Access::yourScore(end), 9);
+    EXPECT_EQ(Access::score(end).getString(), "Here is your Score 9");
+}
+
+TEST(EndState, ReplayReturnsToTheMenuInTheNextFrameWithoutSettingTheView)
+{
+    writeScoreFiles("5\n", "5\n");
+    ScreenRig rig;
+    auto end = std::make_shared<EndState>(&rig.manager, &rig.game);
+    auto menu = std::make_shared<RecordingState>();
+    rig.manager.addState("EndState", end);
+    rig.manager.addState("MenuState", menu);
+    rig.manager.setState("EndState");
+    ScreenRig::nextInputFrame();
+    rig.manager.update(0.f);
+
+    sf::RenderWindow& window = rig.game.getWindow();
+    const sf::View moved(sf::Vector2f(2000.f, 1000.f), sf::Vector2f(800.f, 600.f));
+    window.setView(moved);
+    ScreenRig::pressKey("Replay", sf::Keyboard::R);
+    rig.manager.update(0.016f);
+    EXPECT_EQ(window.getView().getCenter(), moved.getCenter())
+        << "the view is not set in the frame of the press";
+    EXPECT_EQ(menu->m_inits, 0);
+    ScreenRig::nextInputFrame();
+    rig.manager.update(0.016f);
+    EXPECT_EQ(menu->m_inits, 1);
+}
+
+TEST(EndState, SecondGameOverShowsTheNewNumbersWithoutMusic)
+{
+    writeScoreFiles("7\n", "7\n");
+    ScreenRig rig;
+    EndState end(&rig.manager, &rig.game);
+    end.init();
+    EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Playing);
+    const sf::Vector2f scorePosition = Access::score(end).getPosition();
+    end.exit();
+    EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Stopped);
+
+    writeScoreFiles("31\n7\n", "31\n");
+    end.init();
+    EXPECT_EQ(Access::score(end).getString(), "Here is your Score 31");
+    EXPECT_EQ(Access::highscores(end), (std::vector<int>{31, 7}));
+    EXPECT_EQ(Access::score(end).getPosition(), scorePosition);
+    EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Stopped);
+}

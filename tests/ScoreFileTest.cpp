@@ -1,0 +1,136 @@
+#include "screens/ScoreFile.h"
+#include "support/StreamCapture.h"
+#include "support/TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using fyr_gd::keepBestScores;
+using fyr_gd::readScores;
+using fyr_gd::writeScores;
+using quagmoor_test::readText;
+using quagmoor_test::StreamCapture;
+using quagmoor_test::writeText;
+
+TEST(ScoreFile, ReadsIntegersUpToTheFirstOtherToken)
+{
+    struct Case
+    {
+        std::string text;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"7\n", {7}},
+        {"120\n80\n80\n", {120, 80, 80}},
+        {"  5 -3\t\n\n 9", {5, -3, 9}},
+        {"4\nfour\n6\n", {4}},
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const auto& c : cases)
+    {
+        writeText("table.txt", c.text);
+        std::vector<int> values;
+        EXPECT_TRUE(readScores("table.txt", values)) << c.text;
+        EXPECT_EQ(values, c.expected) << c.text;
+    }
+}
+
+TEST(ScoreFile, ReadingAppendsToWhatIsAlreadyThere)
+{
+    writeText("table.txt", "3\n2\n");
+    std::vector<int> values = {9};
+    ASSERT_TRUE(readScores("table.txt", values));
+    EXPECT_EQ(values, (std::vector<int>{9, 3, 2}));
+}
+
+TEST(ScoreFile, MissingFileAddsNothingAndSaysNothing)
+{
+    StreamCapture err(std::cerr);
+    std::vector<int> values = {1};
+    EXPECT_FALSE(readScores("no-such-file.txt", values));
+    EXPECT_EQ(values, std::vector<int>{1});
+    EXPECT_EQ(err.text(), "");
+}
+
+TEST(ScoreFile, KeepsTheEightBestFromHighestToLowest)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> values;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"first run", {42}, {42}},
+        {"below all eight", {80, 70, 60, 50, 40, 30, 20, 10, 5}, {80, 70, 60, 50, 40, 30, 20, 10}},
+        {"equal to the lowest", {80, 70, 60, 50, 40, 30, 20, 10, 10}, {80, 70, 60, 50, 40, 30, 20, 10}},
+        {"new best", {80, 70, 60, 50, 40, 30, 20, 10, 99}, {99, 80, 70, 60, 50, 40, 30, 20}},
+        {"negative sorts below zero", {3, 0, -2, -15}, {3, 0, -2, -15}},
+        {"unsorted, more than eight", {1, 9, 2, 8, 3, 7, 4, 6, 5, 10, 0}, {10, 9, 8, 7, 6, 5, 4, 3}},
+        {"duplicates kept", {5, 5, 5}, {5, 5, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<int> values = c.values;
+        keepBestScores(values);
+        EXPECT_EQ(values, c.expected) << c.what;
+    }
+}
+
+TEST(ScoreFile, WritesOneDecimalPerLineAndLeavesNoTemporaryFile)
+{
+    StreamCapture err(std::cerr);
+    writeText("highscores.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n");
+    ASSERT_TRUE(writeScores("highscores.txt", {120, 80, 0, -7}));
+    EXPECT_EQ(readText("highscores.txt"), "120\n80\n0\n-7\n");
+    EXPECT_FALSE(fs::exists(std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX));
+    EXPECT_EQ(err.text(), "");
+}
+
+TEST(ScoreFile, FailedSaveLeavesTheOldFileIntactAndReportsThePath)
+{
+    writeText("highscores.txt", "50\n40\n");
+    // A folder where the temporary file should go makes the save fail before the table is touched.
+    const std::string tempPath = std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
+    fs::create_directory(tempPath);
+
+    StreamCapture err(std::cerr);
+    EXPECT_FALSE(writeScores("highscores.txt", {99, 50, 40}));
+    EXPECT_EQ(err.text(), "Error opening file: highscores.txt\n");
+    EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
+    EXPECT_TRUE(fs::is_directory(tempPath));
+}
+
+TEST(ScoreFile, FailedSaveIntoAMissingFolderReportsThePath)
+{
+    StreamCapture err(std::cerr);
+    EXPECT_FALSE(writeScores("missing/score.txt", {3}));
+    EXPECT_EQ(err.text(), "Error opening file: missing/score.txt\n");
+    EXPECT_FALSE(fs::exists("missing"));
+}
+
+TEST(ScoreFile, SaveWhoseRenameFailsKeepsTheOldEntryAndRemovesTheTemporaryFile)
+{
+    // A non-empty folder at the target path cannot be replaced by a file.
+    fs::create_directories("score.txt/inside");
+    StreamCapture err(std::cerr);
+    EXPECT_FALSE(writeScores("score.txt", {3}));
+    EXPECT_EQ(err.text(), "Error opening file: score.txt\n");
+    EXPECT_TRUE(fs::is_directory("score.txt/inside"));
+    EXPECT_FALSE(fs::exists(std::string("score.txt") + fyr_gd::SCORE_TEMP_SUFFIX));
+}
+
+TEST(ScoreFile, RankedTableNumbersEveryLineAndEndsEachWithALineFeed)
+{
+    EXPECT_EQ(fyr_gd::formatRankedTable({}), "");
+    EXPECT_EQ(fyr_gd::formatRankedTable({120, 80, 80}), "1   120\n2   80\n3   80\n");
+    EXPECT_EQ(fyr_gd::formatRankedTable({-4}), "1   -4\n");
+}
