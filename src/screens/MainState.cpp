@@ -11,6 +11,7 @@
 #include "gameplay/PowerUpManager.h"
 #include "level/ObjectFactory.h"
 #include "level/TileMapLoader.h"
+#include "objects/EventBus.h"
 #include "rendering/CameraRenderComponent.h"
 #include "rendering/TransformAnimationComponent.h"
 #include "rendering/TransformAnimationSmoothFollow.h"

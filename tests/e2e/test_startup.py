@@ -19,13 +19,13 @@ def run():
         title = game.wait_for_window(TITLE)
         print(f"window title: {title!r}")
 
-        # No state is registered yet, so each frame is only the clear to opaque black.
-        def all_black():
+        # The title screen is entered in the first frame and draws its picture over the black clear.
+        def title_screen_drawn():
             width, height = game.screenshot(game.path("startup.png"))
             check((width, height) == (800, 600), f"the window is {width} x {height}, expected 800 x 600")
             _, _, rows = e2e.read_png_rgb(game.path("startup.png"))
-            return all(not any(row) for row in rows)
-        e2e.wait_until(all_black, 30, "the window to show a frame cleared to black")
+            return any(any(row) for row in rows)
+        e2e.wait_until(title_screen_drawn, 30, "the window to show the title screen")
 
         # The startup session was closed before the main loop began, so its file is complete by now.
         startup = game.trace_events("startup.json")
@@ -39,7 +39,7 @@ def run():
         check(init.get("tid") == expected_tid,
               f"the init event's tid is {init.get('tid')}, expected FNV-1a of the main thread id: {expected_tid}")
 
-        # A key stroke as a player makes it; nothing reacts to it yet, but the game must take it.
+        # A key stroke as a player makes it: Space starts a run, which closing the window then ends.
         game.press_key("space")
         game.check_running()
 
