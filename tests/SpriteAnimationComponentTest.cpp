@@ -110,13 +110,32 @@ TEST(SpriteAnimationComponent, ASheetWithoutColumnsOrRowsIsTakenAsOneByOne)
     EXPECT_EQ(sheet.shown().left, 0);
 }
 
-TEST(SpriteAnimationComponent, AMissingSheetFailsInit)
+TEST(SpriteAnimationComponent, AnUnreadableSheetFailsInitAndOneTooLargeForATextureDoesNot)
 {
-    sf::RenderWindow window;
-    auto object = GameObject::create("Enemy1");
-    auto animation =
-        object->addComponent<SpriteAnimationComponent>(window, "none.png", "GameObjects", 4, 4, 0.1f);
-    quagmoor_test::StreamCapture err(sf::err());
-    EXPECT_FALSE(animation->init());
-    EXPECT_NE(err.text().find("Could not load texture from none.png\n"), std::string::npos);
+    struct Case
+    {
+        const char* file;
+        unsigned width; // 0: no file is written
+        bool initResult;
+    };
+    sf::RenderWindow window(sf::VideoMode(8, 8), "texture limit");
+    const Case cases[] = {{"none.png", 0, false}, {"wide.png", sf::Texture::getMaximumSize() + 1, true}};
+    for (const Case& c : cases)
+    {
+        sf::Image image;
+        image.create(c.width, 2, sf::Color::Green);
+        if (c.width > 0)
+        {
+            ASSERT_TRUE(image.saveToFile(c.file));
+        }
+        auto object = GameObject::create("Enemy1");
+        auto animation =
+            object->addComponent<SpriteAnimationComponent>(window, c.file, "GameObjects", 4, 1, 0.1f);
+        quagmoor_test::StreamCapture err(sf::err());
+        EXPECT_EQ(animation->init(), c.initResult) << c.file;
+        EXPECT_NE(err.text().find(std::string("Could not load texture from ") + c.file + "\n"),
+                  std::string::npos);
+        animation->update(0.2f);
+        EXPECT_EQ(animation->getSprite().getTextureRect(), sf::IntRect(0, 0, 0, 0)) << c.file;
+    }
 }

@@ -1,6 +1,7 @@
 #include "rendering/SpriteRenderComponent.h"
 #include "objects/GameObject.h"
 #include "rendering/SpriteManager.h"
+#include "support/RecordingComponent.h"
 #include "support/StreamCapture.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -70,6 +71,25 @@ TEST(SpriteRenderComponent, AMissingImageFailsInitWithOneLine)
     EXPECT_FALSE(sprite->init());
     EXPECT_NE(err.text().find("Could not load texture from ../assets/missing.png\n"), std::string::npos);
     EXPECT_EQ(sprite->getSprite().getTexture(), nullptr);
+}
+
+TEST(SpriteRenderComponent, AnImageTooLargeForATextureIsReportedButTheObjectInitialisesOn)
+{
+    sf::RenderWindow window(sf::VideoMode(8, 8), "texture limit");
+    std::vector<sf::Color> row(sf::Texture::getMaximumSize() + 1, sf::Color::Red);
+    const std::string file = saveRow("wide.png", row);
+    auto object = GameObject::create("Trigger");
+    auto sprite = object->addComponent<SpriteRenderComponent>(window, file, "Objects");
+    std::vector<std::string> log;
+    object->addComponent<quagmoor_test::RecordingComponent>(log, "collider");
+
+    quagmoor_test::StreamCapture err(sf::err());
+    EXPECT_TRUE(object->init());
+    EXPECT_NE(err.text().find("Could not load texture from wide.png\n"), std::string::npos);
+    EXPECT_EQ(err.text().find("Could not initialize component"), std::string::npos);
+    EXPECT_EQ(log, std::vector<std::string>{"collider.init"});
+    ASSERT_NE(sprite->getSprite().getTexture(), nullptr);
+    EXPECT_EQ(sprite->getSprite().getTexture()->getSize(), sf::Vector2u(0, 0));
 }
 
 TEST(SpriteRenderComponent, IsDrawnWithItsObjectsTransformUntilDestroyed)

@@ -44,6 +44,16 @@ std::unique_ptr<tson::Map> read(const json& map)
     return tson::Tileson{}.parseJson(map.dump());
 }
 
+/// The small map whose first object carries a class property nested far deeper than any real map.
+std::string deeplyNestedProperty()
+{
+    json map = smallMap();
+    map["layers"][1]["objects"][0]["properties"][4] = {{"name", "Deep"}, {"type", "class"}, {"value", "@"}};
+    std::string text = map.dump();
+    text.replace(text.find("\"@\""), 3, std::string(300000, '[') + std::string(300000, ']'));
+    return text;
+}
+
 } // namespace
 
 TEST(Tileson, ReadsSizesLayersTilesetsAndObjectsInFileOrder)
@@ -105,6 +115,20 @@ TEST(Tileson, KeepsCustomPropertiesWithTheirTypes)
     EXPECT_TRUE(properties.getProperty("Solid")->getValue<bool>());
     EXPECT_EQ(properties.getProperty("Tint")->getType(), tson::Type::Color);
     EXPECT_EQ(properties.getProperty("Rows"), nullptr);
+}
+
+TEST(Tileson, KeepsAClassPropertyValueAsItsJsonText)
+{
+    json map = smallMap();
+    const json value = {{"inner", {{"list", {1, 2}}}}};
+    map["layers"][1]["objects"][0]["properties"][4] = {
+        {"name", "Shape"}, {"type", "class"}, {"value", value}};
+    const auto parsed = read(map);
+    ASSERT_EQ(parsed->getStatus(), tson::ParseStatus::OK) << parsed->getStatusMessage();
+    const tson::Property* shape = parsed->getLayers()[1].getObjects()[0].getProperties().getProperty("Shape");
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getType(), tson::Type::Class);
+    EXPECT_EQ(shape->getValue<std::string>(), value.dump());
 }
 
 TEST(Tileson, ReadsUncompressedBase64TileDataLikeAnArray)
@@ -201,6 +225,7 @@ TEST(Tileson, BrokenMapsGiveAStatusAndAReasonAndNoLevel)
         {"text data without base64", [](json& m) { m["layers"][0]["data"] = "AAAA"; }, S::ParseError},
         {"chunked data", [](json& m) { m["layers"][0]["chunks"] = json::array(); }, S::ParseError},
         {"infinite map", [](json& m) { m["infinite"] = true; }, S::ParseError},
+        {"infinite as a number", [](json& m) { m["infinite"] = 1; }, S::ParseError},
         {"tileset without firstgid", [](json& m) { m["tilesets"][0].erase("firstgid"); }, S::MissingData},
         {"firstgid 0", [](json& m) { m["tilesets"][0]["firstgid"] = 0; }, S::ParseError},
         {"gids past 32 bits", [](json& m) { m["tilesets"][1]["tilecount"] = 4294967295ull; }, S::ParseError},
@@ -217,6 +242,8 @@ TEST(Tileson, BrokenMapsGiveAStatusAndAReasonAndNoLevel)
          [](json& m) { m["layers"][1]["objects"][0]["properties"][1]["value"] = "4"; }, S::ParseError},
         {"int property beyond int",
          [](json& m) { m["layers"][1]["objects"][0]["properties"][1]["value"] = 1ll << 40; }, S::ParseError},
+        {"float property beyond float",
+         [](json& m) { m["layers"][1]["objects"][0]["properties"][2]["value"] = -1e300; }, S::ParseError},
         {"bool property with a number",
          [](json& m) { m["layers"][1]["objects"][0]["properties"][3]["value"] = 1; }, S::ParseError},
         {"property without value",
@@ -247,7 +274,8 @@ TEST(Tileson, TextThatIsNotAMapNeverCrashes)
                                  "{\"width\":2,",
                                  "\xff\xfe{}",
                                  "{\"a\":1}{}",
-                                 std::string(200000, '[') + std::string(200000, ']')};
+                                 std::string(200000, '[') + std::string(200000, ']'),
+                                 deeplyNestedProperty()};
     for (const std::string& text : texts)
     {
         const auto map = tson::Tileson{}.parseJson(text);

@@ -148,7 +148,10 @@ public:
     {
         if (!json.is_object())
             fail(ParseStatus::ParseError, "the map is not a JSON object");
-        if (json.value("infinite", false))
+        const auto infinite = json.find("infinite");
+        if (infinite != json.end() && !infinite->is_boolean())
+            fail(ParseStatus::ParseError, "map: \"infinite\" is not true or false");
+        if (infinite != json.end() && infinite->get<bool>())
             fail(ParseStatus::ParseError, "infinite maps are not supported");
         const std::string where = "map";
         map.m_size = {static_cast<int>(integer(json, "width", where, 0, MAX_CELLS)),
@@ -299,7 +302,8 @@ private:
             return {std::move(name), type,
                     static_cast<int>(integer(json, "value", place, INT32_MIN, INT32_MAX))};
         case Type::Float:
-            if (!value.is_number())
+            // A double beyond float's range has no float value to convert to.
+            if (!value.is_number() || std::fabs(value.get<double>()) > std::numeric_limits<float>::max())
                 wrongValue();
             return {std::move(name), type, value.get<float>()};
         case Type::Boolean:
@@ -319,9 +323,22 @@ private:
 std::unique_ptr<Map> Tileson::parseJson(const std::string& text) const
 {
     auto map = std::make_unique<Map>();
-    const Json json = Json::parse(text, nullptr, false);
+    // Reading a kept JSON value back as text recurses once per level, so deeper documents are refused
+    // before they can exhaust the stack; their deep parts are not even built.
+    bool tooDeep = false;
+    const Json json = Json::parse(
+        text,
+        [&tooDeep](int depth, Json::parse_event_t, Json&)
+        {
+            tooDeep = tooDeep || depth > MAX_DEPTH;
+            return depth <= MAX_DEPTH;
+        },
+        false);
     try
     {
+        if (tooDeep)
+            fail(ParseStatus::ParseError,
+                 "the file nests deeper than " + std::to_string(MAX_DEPTH) + " levels");
         if (json.is_discarded())
             fail(ParseStatus::ParseError, "the file is not valid JSON");
         Reader::readMap(json, *map);

@@ -23,6 +23,8 @@ public:
     static constexpr std::int64_t MAX_CELLS = std::int64_t{1} << 24;
     /// Tile width and height in pixels lie in 1 .. MAX_TILE_PIXELS.
     static constexpr int MAX_TILE_PIXELS = 4096;
+    /// Arrays and objects nest at most this deep (Tiled's own maps stay far below).
+    static constexpr int MAX_DEPTH = 64;
 
     /// Reads the map file at path.
     std::unique_ptr<Map> parse(const std::filesystem::path& path) const;

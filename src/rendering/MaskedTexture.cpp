@@ -49,10 +49,16 @@ const sf::Image* maskedImage(const std::string& file)
 bool loadMaskedTexture(const std::string& file, sf::Texture& texture)
 {
     const sf::Image* image = maskedImage(file);
-    const bool loaded = image != nullptr && texture.loadFromImage(*image);
-    if (!loaded)
+    if (image == nullptr)
+    {
         sf::err() << "Could not load texture from " << file << "\n";
-    return loaded;
+        return false;
+    }
+    // A picture the graphics card cannot hold leaves an empty texture that draws nothing; like a picture
+    // that loads, it does not stop the other components of the object from initialising.
+    if (!texture.loadFromImage(*image))
+        sf::err() << "Could not load texture from " << file << "\n";
+    return true;
 }
 
 } // namespace fyr_gd
