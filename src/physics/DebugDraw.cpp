@@ -8,6 +8,8 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Err.hpp>
 
+#include <algorithm>
+
 namespace fyr_gd
 {
 
@@ -29,29 +31,43 @@ sf::Color toColor(const b2Color& color, sf::Uint8 alpha)
             static_cast<sf::Uint8>(color.b * 255), alpha};
 }
 
-/// Gives a new or reused convex shape count points at the origin with SFML's defaults elsewhere.
-sf::ConvexShape& resetConvex(sf::ConvexShape& shape, std::size_t count)
+/// Makes a new or reused convex shape an unmoved, unrotated outline of thickness 1 through the points.
+/// SFML's shape setters recompute the geometry even for an unchanged value, so only what differs is set:
+/// a pooled shape that shows what it showed in the last frame (a wall's box) is left as it is.
+void setConvex(sf::ConvexShape& shape, const sf::Vector2f* points, std::size_t count,
+               const sf::Color& outline, const sf::Color& fill)
 {
-    shape.setPointCount(count);
+    if (shape.getPointCount() != count)
+        shape.setPointCount(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (shape.getPoint(i) != points[i])
+            shape.setPoint(i, points[i]);
+    if (shape.getOutlineThickness() != OUTLINE_THICKNESS)
+        shape.setOutlineThickness(OUTLINE_THICKNESS);
+    if (shape.getOutlineColor() != outline)
+        shape.setOutlineColor(outline);
+    if (shape.getFillColor() != fill)
+        shape.setFillColor(fill);
     shape.setPosition(0.0f, 0.0f);
     shape.setRotation(0.0f);
-    shape.setFillColor(sf::Color::White);
-    return shape;
 }
 
-void setPolygon(sf::ConvexShape& polygon, const b2Vec2* vertices, int32 count, const b2Color& color)
+/// The polygon in pixels, outlined opaque in color.
+void setPolygon(sf::ConvexShape& polygon, const b2Vec2* vertices, int32 count, const b2Color& color,
+                const sf::Color& fill)
 {
-    resetConvex(polygon, static_cast<std::size_t>(count));
-    for (int32 i = 0; i < count; ++i)
-        polygon.setPoint(static_cast<std::size_t>(i), toPixels(vertices[i]));
-    polygon.setOutlineColor(toColor(color, OPAQUE));
-    polygon.setOutlineThickness(OUTLINE_THICKNESS);
+    sf::Vector2f points[b2_maxPolygonVertices];
+    const std::size_t pointCount = static_cast<std::size_t>(std::min<int32>(count, b2_maxPolygonVertices));
+    for (std::size_t i = 0; i < pointCount; ++i)
+        points[i] = toPixels(vertices[i]);
+    setConvex(polygon, points, pointCount, toColor(color, OPAQUE), fill);
 }
 
-std::shared_ptr<sf::ConvexShape> makePolygon(const b2Vec2* vertices, int32 count, const b2Color& color)
+std::shared_ptr<sf::ConvexShape> makePolygon(const b2Vec2* vertices, int32 count, const b2Color& color,
+                                             const sf::Color& fill)
 {
     auto polygon = std::make_shared<sf::ConvexShape>();
-    setPolygon(*polygon, vertices, count, color);
+    setPolygon(*polygon, vertices, count, color, fill);
     return polygon;
 }
 
@@ -136,37 +152,29 @@ void DebugDraw::drawPolygonShape(const b2PolygonShape& shape, const sf::Transfor
                                  const b2Color& color)
 {
     auto polygon = reuse(m_convexPool, m_nextConvex);
-    setPolygon(*polygon, shape.m_vertices, shape.m_count, color);
+    setPolygon(*polygon, shape.m_vertices, shape.m_count, color, toColor(color, SHAPE_FILL_ALPHA));
     polygon->setPosition(placement.getPosition());
     polygon->setRotation(placement.getRotation());
-    polygon->setFillColor(toColor(color, SHAPE_FILL_ALPHA));
     queue(polygon);
 }
 
 void DebugDraw::drawAABB(const b2AABB& box, const sf::Color& color)
 {
     auto outline = reuse(m_convexPool, m_nextConvex);
-    resetConvex(*outline, 4);
-    outline->setPoint(0, toPixels(box.lowerBound));
-    outline->setPoint(1, toPixels({box.upperBound.x, box.lowerBound.y}));
-    outline->setPoint(2, toPixels(box.upperBound));
-    outline->setPoint(3, toPixels({box.lowerBound.x, box.upperBound.y}));
-    outline->setOutlineThickness(OUTLINE_THICKNESS);
-    outline->setOutlineColor(color);
-    outline->setFillColor(sf::Color::Transparent);
+    const sf::Vector2f corners[] = {toPixels(box.lowerBound), toPixels({box.upperBound.x, box.lowerBound.y}),
+                                    toPixels(box.upperBound), toPixels({box.lowerBound.x, box.upperBound.y})};
+    setConvex(*outline, corners, 4, color, sf::Color::Transparent);
     queue(outline);
 }
 
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
 {
-    queue(makePolygon(vertices, vertexCount, color));
+    queue(makePolygon(vertices, vertexCount, color, sf::Color::White));
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
 {
-    auto polygon = makePolygon(vertices, vertexCount, color);
-    polygon->setFillColor(toColor(color, SOLID_FILL_ALPHA));
-    queue(polygon);
+    queue(makePolygon(vertices, vertexCount, color, toColor(color, SOLID_FILL_ALPHA)));
 }
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color)
