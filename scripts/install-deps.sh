@@ -11,6 +11,7 @@ PACKAGES=(
   clang-format
   libopenal1 libopenal-data
   fonts-dejavu-core fonts-sixtyfour
+  gnuplot-nox  # make bench plots its frame times
 )
 
 missing=()
