@@ -6,7 +6,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: deps build run test format assets test-sanitize fuzz soak
+.PHONY: deps build run test format assets bench test-sanitize fuzz soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -41,3 +41,9 @@ assets: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD_DIR) --target quagmoor_assetgen -j $(JOBS)
 	@$(BUILD_DIR)/tools/quagmoor_assetgen assets
+
+# An optimised build of the game and the floor program in build-bench/, then a scripted run under Xvfb.
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUAGMOOR_BENCH_BUILD=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target quagmoor quagmoor_floor
+	@ALSOFT_DRIVERS=null /usr/bin/python3 bench/run_bench.py --build-dir build-bench

@@ -6,12 +6,13 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config
   libsfml-dev libbox2d-dev nlohmann-json3-dev libgtest-dev
-  xvfb xauth xdotool python3-xlib x11-utils
+  xvfb xauth xdotool python3-xlib python3-pil x11-utils
   libgl1-mesa-dri  # OpenGL in software (Mesa), for the window under Xvfb
   clang-format
   clang libclang-rt-14-dev
   libopenal1 libopenal-data
   fonts-dejavu-core fonts-sixtyfour
+  gnuplot-nox  # make bench plots its frame times
 )
 
 missing=()

@@ -253,3 +253,69 @@ TEST(DebugDraw, MissingFontIsReportedAndTheDrawerStillWorks)
     debugDraw.DrawSegment(b2Vec2(0, 0), b2Vec2(1, 0), b2Color(1, 1, 1));
     EXPECT_EQ(debugDraw.getShapes().size(), 1u);
 }
+
+TEST(DebugDraw, BodyDrawablesOfAnEmptiedQueueAreFilledAgainInTheNextFrame)
+{
+    fyr_gd::PhysicsManager manager;
+    manager.init();
+    auto player = makeBoxObject({"Player0", 96, 64, 32, 48, b2_dynamicBody});
+    auto& debugDraw = DebugDraw::getInstance();
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(8, 8));
+
+    manager.update(0.0f);
+    ASSERT_EQ(debugDraw.getShapes().size(), 4u);
+    std::vector<const sf::Drawable*> firstFrame;
+    for (const auto& shape : debugDraw.getShapes())
+        firstFrame.push_back(shape.get());
+    debugDraw.drawQueuedShapes(target);
+
+    quagmoor_test::bodyOf(*player)->SetTransform(b2Vec2(5.0f, 4.0f), 0.0f);
+    manager.update(0.0f);
+    ASSERT_EQ(debugDraw.getShapes().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(debugDraw.getShapes()[i].get(), firstFrame[i]) << "drawable " << i << " was allocated anew";
+    // The reused drawables show the body where it is now.
+    EXPECT_EQ(shapeAt<sf::ConvexShape>(0).getPosition(), sf::Vector2f(150, 120));
+    // Box2D's bounding box is larger than the box by the polygon skin, 0.01 m.
+    expectPoint(shapeAt<sf::ConvexShape>(1).getPoint(0), {149.7f, 119.7f});
+    expectLine(shapeAt<sf::VertexArray>(2), sf::LineStrip, {150, 120}, {154.5f, 120}, sf::Color::Red);
+    expectLine(shapeAt<sf::VertexArray>(3), sf::LineStrip, {150, 120}, {150, 115.5f}, sf::Color::Green);
+    debugDraw.drawQueuedShapes(target);
+    player.reset();
+    manager.shutdown();
+}
+
+TEST(DebugDraw, AReusedDrawableLooksLikeANewOneAndOneHeldElsewhereIsLeftAlone)
+{
+    b2PolygonShape box;
+    b2FixtureDef unused = fyr_gd::ColliderComponent::makeBoxFixtureDef(box, 32, 48, 0.0f, false);
+    (void)unused;
+    auto& debugDraw = DebugDraw::getInstance();
+    auto object = fyr_gd::GameObject::create("Player0");
+    object->setPosition(120, 80);
+    object->setRotation(30);
+    debugDraw.getShapes().clear();
+    debugDraw.drawPolygonShape(box, *object, b2Color(0, 1, 0, 1));
+    debugDraw.DrawTransform(b2Transform(b2Vec2(1, 1), b2Rot(0)));
+    const std::shared_ptr<sf::Drawable> kept = debugDraw.getShapes()[1];
+    debugDraw.getShapes().clear();
+
+    // The rotated, filled box of the last frame becomes a bounding box: unrotated, unfilled, in world pixels.
+    b2AABB bounds;
+    bounds.lowerBound.Set(1.0f, 2.0f);
+    bounds.upperBound.Set(3.0f, 5.0f);
+    debugDraw.drawAABB(bounds, sf::Color::Green);
+    debugDraw.DrawTransform(b2Transform(b2Vec2(2, 3), b2Rot(0)));
+    const auto& outline = shapeAt<sf::ConvexShape>(0);
+    EXPECT_EQ(outline.getPosition(), sf::Vector2f(0, 0));
+    EXPECT_EQ(outline.getRotation(), 0.0f);
+    EXPECT_EQ(outline.getFillColor(), sf::Color::Transparent);
+    expectPoint(outline.getTransform().transformPoint(outline.getPoint(2)), {90, 150});
+
+    EXPECT_NE(debugDraw.getShapes()[1].get(), kept.get());
+    expectLine(shapeAt<sf::VertexArray>(1), sf::LineStrip, {60, 90}, {64.5f, 90}, sf::Color::Red);
+    expectLine(dynamic_cast<const sf::VertexArray&>(*kept), sf::LineStrip, {30, 30}, {34.5f, 30},
+               sf::Color::Red);
+    debugDraw.getShapes().clear();
+}

@@ -180,3 +180,29 @@ TEST(EndState, SecondGameOverShowsTheNewNumbersWithoutMusic)
     EXPECT_EQ(Access::score(end).getPosition(), scorePosition);
     EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Stopped);
 }
+
+TEST(EndState, MissingPictureStillReadsTheNumbersAndIsRetriedAtTheNextEntry)
+{
+    ScreenRig rig;
+    EndState end(&rig.manager, &rig.game);
+    {
+        WithoutAssets away;
+        writeScoreFiles("12\n4\n", "4\n");
+        StreamCapture err(sf::err());
+        StreamCapture stdErr(std::cerr);
+        end.init();
+        // SFML writes its own line before the screen's.
+        EXPECT_NE(err.text().find("Could not load background image\n"), std::string::npos) << err.text();
+        EXPECT_EQ(err.text().find("Could not load font"), std::string::npos) << err.text();
+        EXPECT_EQ(stdErr.text(), "") << "no music is tried before the screen is laid out";
+        EXPECT_EQ(Access::yourScore(end), 4);
+        EXPECT_EQ(Access::highscores(end), (std::vector<int>{12, 4}));
+        EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Stopped);
+        end.exit();
+    }
+    writeScoreFiles("12\n", "12\n");
+    end.init();
+    EXPECT_EQ(Access::title(end).getString(), "The Knights caught you!");
+    EXPECT_EQ(Access::score(end).getString(), "Here is your Score 12");
+    EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Playing);
+}

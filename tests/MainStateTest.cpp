@@ -1,14 +1,19 @@
 #include "screens/MainState.h"
+#include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
+#include "level/TileMapLoader.h"
+#include "rendering/CameraRenderComponent.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
+#include "support/TestWorkspace.h"
 #include "support/TextFile.h"
 
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +58,7 @@ struct RunRig
             screen.manager.setState("MainState");
             frame(0.f);
             startErrors = sfErr.text();
+            startStdErrors = err.text();
         }
         auto player = GameObject::create("Player0");
         player->addComponent<PointsComponent>(points);
@@ -60,6 +66,14 @@ struct RunRig
         player->setPosition(position);
         Access::objects(*main).addGameObject(player);
         return player;
+    }
+
+    /// Ends the run with "Exit"; the end screen is entered in the second frame.
+    void endRun()
+    {
+        ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
+        screen.manager.update(0.016f);
+        frame(0.016f);
     }
 
     void frame(float deltaTime)
@@ -73,6 +87,8 @@ struct RunRig
     std::shared_ptr<RecordingState> end;
     /// What the latest start wrote to sf::err().
     std::string startErrors;
+    /// What the latest start wrote to std::cerr.
+    std::string startStdErrors;
 };
 } // namespace
 
@@ -250,4 +266,87 @@ TEST(MainState, PowerUpsOfTheMapAllJumpOnceFifteenSecondsHavePassed)
     rig.screen.manager.update(0.016f);
     rig.frame(0.016f);
     EXPECT_TRUE(powerUps.empty()) << "the run's power-ups are dropped when it ends";
+}
+
+TEST(MainState, MissingMapAndMusicAreReportedAndTheRunGoesOn)
+{
+    RunRig rig;
+    auto player = rig.startWithPlayer({0.f, 0.f}, 4, 100);
+    EXPECT_NE(rig.startStdErrors.find("Error loading \"../assets/map2.0.tmj\"\n"), std::string::npos)
+        << rig.startStdErrors;
+    EXPECT_NE(rig.startStdErrors.find("Failed to load music file\n"), std::string::npos)
+        << rig.startStdErrors;
+    EXPECT_TRUE(PowerUpManager::getInstance().m_powerUps.empty());
+
+    rig.frame(0.5f);
+    EXPECT_FLOAT_EQ(Access::yourScore(*rig.main), 0.5f);
+}
+
+TEST(MainState, TheGameMapsEnemiesChaseThePlayerAndPowerUpsSpawnInsideTheMap)
+{
+    RunRig rig;
+    {
+        StreamCapture err(sf::err());
+        rig.screen.manager.setState("MainState");
+        rig.frame(0.f);
+    }
+    const std::unique_ptr<tson::Map> map = readTileMap(resourceFolder() / MAP_FILE_NAME);
+    ASSERT_TRUE(map);
+    const PowerUpManager& powerUps = PowerUpManager::getInstance();
+    EXPECT_EQ(powerUps.m_spawnMin, sf::Vector2i(50, 50));
+    EXPECT_EQ(powerUps.m_spawnMax, sf::Vector2i(map->getSize().x * map->getTileSize().x - 50,
+                                                map->getSize().y * map->getTileSize().y - 50));
+
+    GameObjectManager& objects = Access::objects(*rig.main);
+    const auto player = objects.getGameObject("Player0");
+    ASSERT_TRUE(player);
+    const auto camera = objects.getGameObject("Camera");
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(camera->getComponent<CameraRenderComponent>());
+
+    player->setPosition(321.f, 234.f);
+    StreamCapture err(sf::err());
+    rig.frame(0.f);
+    int steered = 0;
+    for (int n = 1; n <= 10; ++n)
+    {
+        const auto enemy = objects.getGameObject("Enemy" + std::to_string(n));
+        if (const auto movement = enemy ? enemy->getComponent<AIMovementComponent>() : nullptr)
+        {
+            EXPECT_EQ(movement->m_target, player->getPosition()) << enemy->getId();
+            ++steered;
+        }
+    }
+    EXPECT_GE(steered, 1);
+    // The power-ups live in a process-wide manager and must be dropped while the level's managers exist.
+    rig.endRun();
+}
+
+TEST(MainState, WithoutPointsARunSavesTheWholeSecondsLastShown)
+{
+    RunRig rig;
+    {
+        // A level without the map but with the HUD's font, so the counter is drawn.
+        WithoutAssets away;
+        std::filesystem::create_directories("../assets");
+        std::filesystem::create_symlink(sourceDir() / "assets" / "ARCADECLASSIC.TTF",
+                                        "../assets/ARCADECLASSIC.TTF");
+        StreamCapture err(std::cerr);
+        StreamCapture sfErr(sf::err());
+        rig.screen.manager.setState("MainState");
+        rig.frame(0.f);
+        ASSERT_EQ(sfErr.text().find("Could not load font"), std::string::npos) << sfErr.text();
+    }
+    auto player = GameObject::create("Player0");
+    player->addComponent<HealthComponent>(100);
+    Access::objects(*rig.main).addGameObject(player);
+
+    StreamCapture err(sf::err());
+    for (int i = 0; i < 7; ++i)
+    {
+        rig.frame(0.5f);
+        rig.screen.manager.draw();
+    }
+    rig.endRun();
+    EXPECT_EQ(readText("score.txt"), "3\n");
 }

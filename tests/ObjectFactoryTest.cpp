@@ -1,5 +1,6 @@
 #include "level/ObjectFactory.h"
 
+#include "core/InputManager.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
@@ -11,6 +12,7 @@
 #include "objects/GameObject.h"
 #include "physics/ColliderComponent.h"
 #include "physics/PhysicsManager.h"
+#include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/SpriteAnimationComponent.h"
 #include "rendering/SpriteManager.h"
@@ -312,4 +314,53 @@ TEST_F(ObjectFactory, TheGamesMapBuildsThePlayerTheEnemiesAndThePowerUpsWithoutA
     EXPECT_EQ(powerUps.m_powerUps.size(), 15u);
     EXPECT_EQ(err.text(), ""); // every texture of the map loaded
     powerUps.m_powerUps.clear();
+}
+
+TEST_F(ObjectFactory, ASpriteWithoutAreaGetsABoxOfAtLeastOnePixelInsteadOfStoppingTheGame)
+{
+    struct Case
+    {
+        std::string size;
+        float halfWidth;
+        float halfHeight;
+    };
+    // A point object, a flat one and a thin one, as Tiled writes them.
+    const std::vector<Case> cases = {
+        {R"("width": 0, "height": 0, "point": true)", 0.5f, 0.5f},
+        {R"("width": 32, "height": 0)", 16.0f, 0.5f},
+        {R"("width": 0, "height": 48)", 0.5f, 24.0f},
+    };
+    for (const Case& c : cases)
+    {
+        m_built.clear();
+        quagmoor_test::StreamCapture err(sf::err());
+        loadObjects(R"({"name": "Player0", "type": "Sprite", "x": 90, "y": 60, )" + c.size + R"(,
+            "properties": [{"name": "InputPlayerIdx", "type": "int", "value": 0}]})");
+        ASSERT_EQ(m_built.size(), 1u) << c.size;
+        EXPECT_EQ(err.text(), "Object \"Player0\" has no area; its box is at least 1 x 1 pixels\n") << c.size;
+        const b2Body* body = m_built[0]->getComponent<RigidBodyComponent>()->getB2Body();
+        const auto* box = static_cast<const b2PolygonShape*>(body->GetFixtureList()->GetShape());
+        EXPECT_FLOAT_EQ(box->m_centroid.x, c.halfWidth * METERS_PER_PIXEL) << c.size;
+        EXPECT_FLOAT_EQ(box->m_centroid.y, c.halfHeight * METERS_PER_PIXEL) << c.size;
+        EXPECT_GT(body->GetMass(), 0.0f) << c.size;
+        EXPECT_FLOAT_EQ(body->GetPosition().x, 3.0f) << c.size;
+        EXPECT_TRUE(m_built[0]->getComponent<PlayerMoveComponent>()) << c.size;
+    }
+}
+
+TEST_F(ObjectFactory, APlayerIndexWithoutKeyBindingsIsIgnoredWithALine)
+{
+    for (int index : {-1, PLAYER_COUNT, 7})
+    {
+        m_built.clear();
+        quagmoor_test::StreamCapture err(sf::err());
+        loadObjects(R"({"name": "Player0", "type": "Sprite", "x": 0, "y": 0, "width": 32, "height": 32,
+            "properties": [{"name": "InputPlayerIdx", "type": "int", "value": )" +
+                    std::to_string(index) + "}]}");
+        ASSERT_EQ(m_built.size(), 1u);
+        EXPECT_EQ(err.text(),
+                  "Ignoring property \"InputPlayerIdx\" of object \"Player0\": " + std::to_string(index) +
+                      " is not a player index from 0 to " + std::to_string(PLAYER_COUNT - 1) + "\n");
+        expectComponents(*m_built[0], {is<RigidBodyComponent>(), is<ColliderComponent>()});
+    }
 }

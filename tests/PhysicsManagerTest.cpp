@@ -5,6 +5,7 @@
 #include "physics/ColliderComponent.h"
 #include "physics/DebugDraw.h"
 #include "physics/RigidBodyComponent.h"
+#include "support/EventBusTestAccess.h"
 #include "support/PhysicsObjects.h"
 #include "support/StreamCapture.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 
+using fyr_gd::EventBusTestAccess;
 using fyr_gd::PhysicsManager;
 using fyr_gd::RigidBodyComponent;
 using quagmoor_test::bodyOf;
@@ -21,11 +23,15 @@ using quagmoor_test::makeBoxObject;
 namespace
 {
 
-bool tracks(const PhysicsManager& manager, const fyr_gd::GameObject& object)
+bool tracksAddress(const PhysicsManager& manager, const RigidBodyComponent* component)
 {
     const auto& bodies = manager.getBodies();
-    const auto* component = object.getComponent<RigidBodyComponent>().get();
     return std::find(bodies.begin(), bodies.end(), component) != bodies.end();
+}
+
+bool tracks(const PhysicsManager& manager, const fyr_gd::GameObject& object)
+{
+    return tracksAddress(manager, object.getComponent<RigidBodyComponent>().get());
 }
 
 } // namespace
@@ -291,6 +297,55 @@ TEST(PhysicsManager, RigidBodyCreatedDuringAStepHasNoBodyAndIsDroppedQuietly)
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 1);
     wall.reset();
     manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, RigidBodyWithoutABodyDroppedInTheSameStepLeavesTheListAtOnce)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto player = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+    auto wall = makeBoxObject({"Wall", 16, 16});
+    fyr_gd::DebugDraw::getInstance();
+    quagmoor_test::StreamCapture err(sf::err());
+    const RigidBodyComponent* dropped = nullptr;
+    bool trackedAfterDrop = true;
+    player->getComponent<fyr_gd::ColliderComponent>()->registerOnCollisionFunction(
+        [&](fyr_gd::ColliderComponent&, fyr_gd::ColliderComponent&)
+        {
+            // The world refuses the body while it steps; the object dies before the step is over.
+            auto late = makeBoxObject({"Late", 0, 0});
+            dropped = late->getComponent<RigidBodyComponent>().get();
+            late.reset();
+            trackedAfterDrop = tracksAddress(manager, dropped);
+        });
+
+    manager.update(0.0f);
+
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(err.text(), "Error creating rigidbody\n");
+    EXPECT_FALSE(trackedAfterDrop) << "the manager still points at a destroyed component";
+    EXPECT_EQ(manager.getBodies().size(), 2u);
+    player.reset();
+    wall.reset();
+    manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, DestroyedManagerLeavesNoSubscriptionBehind)
+{
+    {
+        PhysicsManager manager;
+        manager.init();
+        EXPECT_EQ(EventBusTestAccess::linkedEntries(fyr_gd::RigidBodyCreateEvent::Type), 1u);
+        EXPECT_EQ(EventBusTestAccess::linkedEntries(fyr_gd::RigidBodyDestroyEvent::Type), 1u);
+    }
+    EXPECT_EQ(EventBusTestAccess::linkedEntries(fyr_gd::RigidBodyCreateEvent::Type), 0u);
+    EXPECT_EQ(EventBusTestAccess::linkedEntries(fyr_gd::RigidBodyDestroyEvent::Type), 0u);
+    // Announces itself and leaves again with nobody left to hear it.
+    auto orphan = makeBoxObject({"Orphan", 0, 0});
+    orphan.reset();
+    PhysicsManager::runQueuedActions();
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
 }
 

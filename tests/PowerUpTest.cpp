@@ -18,6 +18,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <set>
 #include <string>
@@ -300,4 +301,36 @@ TEST_F(PowerUps, ATemplateOfAnotherNameAppliesNothingButStillJumps)
     EXPECT_EQ(player->getComponent<HealthComponent>()->m_health, 100);
     EXPECT_EQ(player->getComponent<PointsComponent>()->m_points, 0);
     EXPECT_EQ(powerUp->getPosition(), sf::Vector2f(300.0f, 200.0f));
+}
+
+TEST_F(PowerUps, WithoutTheSoundFilesPickUpsAndHitsStillCountAndOnlySpeedComplains)
+{
+    registerTemplates(m_window, powerUpJson("Speed") + "," + powerUpJson("Health"));
+    std::shared_ptr<GameObject> speed;
+    std::shared_ptr<GameObject> health;
+    while (!speed || !health)
+    {
+        auto powerUp = spawnOne();
+        (powerUp->getComponent<SpeedPowerUpComponent>() ? speed : health) = powerUp;
+    }
+    auto player = makePlayer("Player0", 100, 0);
+    auto enemy = makePlayer("Enemy1", 100, 0);
+
+    // From here "../assets" names a folder that does not exist.
+    const std::filesystem::path elsewhere = quagmoor_test::workDir() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::current_path(elsewhere);
+    quagmoor_test::StreamCapture cerr(std::cerr);
+
+    touch(*speed, *player);
+    EXPECT_EQ(player->getComponent<PointsComponent>()->m_points, 10);
+    EXPECT_EQ(cerr.text(), "Failed to load music file\n");
+    cerr.clear();
+    touch(*health, *player);
+    EXPECT_EQ(player->getComponent<HealthComponent>()->m_health, 110);
+    touch(*player, *enemy);
+    EXPECT_EQ(player->getComponent<HealthComponent>()->m_health, 85);
+    EXPECT_EQ(cerr.text(), "");
+
+    std::filesystem::current_path(quagmoor_test::workDir());
 }

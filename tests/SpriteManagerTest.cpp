@@ -3,6 +3,7 @@
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
 #include "objects/IRenderComponent.h"
+#include "support/EventBusTestAccess.h"
 #include "support/StreamCapture.h"
 
 #include <SFML/System/Err.hpp>
@@ -165,6 +166,20 @@ TEST_F(SpriteManagerTest, NothingRegistersAfterShutdown)
     m_manager.setLayerOrder({"Objects"});
     auto after = add("B", "Objects");
     EXPECT_EQ(drawFrame(), Names{});
+}
+
+TEST(SpriteManager, ADroppedManagerLeavesNoSubscriptionBehind)
+{
+    sf::RenderWindow window;
+    {
+        SpriteManager manager(window);
+        manager.init();
+        EXPECT_EQ(EventBusTestAccess::linkedEntries(RenderableCreateEvent::Type), 1u);
+        EXPECT_EQ(EventBusTestAccess::linkedEntries(RenderableDestroyEvent::Type), 1u);
+    }
+    // Otherwise the next render component announced would reach the destroyed manager.
+    EXPECT_EQ(EventBusTestAccess::linkedEntries(RenderableCreateEvent::Type), 0u);
+    EXPECT_EQ(EventBusTestAccess::linkedEntries(RenderableDestroyEvent::Type), 0u);
 }
 
 TEST_F(SpriteManagerTest, ShutdownReleasesTheTileSetTextures)

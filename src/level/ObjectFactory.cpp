@@ -1,5 +1,6 @@
 #include "level/ObjectFactory.h"
 
+#include "core/InputManager.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
@@ -16,6 +17,8 @@
 #include "rendering/SpriteRenderComponent.h"
 
 #include <SFML/System/Err.hpp>
+
+#include <algorithm>
 
 namespace fyr_gd
 {
@@ -34,9 +37,9 @@ std::shared_ptr<GameObject> createPlacedObject(const tson::Object& object)
     return gameObject;
 }
 
-/// The object's body with one box collider the size of the map object.
-std::shared_ptr<RigidBodyComponent> addBody(GameObject& gameObject, const tson::Object& object,
-                                            b2BodyType type, float density, bool isSensor)
+/// The object's body with one box collider of size pixels.
+std::shared_ptr<RigidBodyComponent> addBody(GameObject& gameObject, tson::Vector2i size, b2BodyType type,
+                                            float density, bool isSensor)
 {
     auto rigidBody = gameObject.addComponent<RigidBodyComponent>(type);
     if (type == b2_dynamicBody && rigidBody->getB2Body() != nullptr)
@@ -44,10 +47,36 @@ std::shared_ptr<RigidBodyComponent> addBody(GameObject& gameObject, const tson::
         rigidBody->getB2Body()->SetFixedRotation(true);
     }
     b2PolygonShape shape;
-    b2FixtureDef fixtureDef = ColliderComponent::makeBoxFixtureDef(shape, object.getSize().x,
-                                                                   object.getSize().y, density, isSensor);
+    b2FixtureDef fixtureDef = ColliderComponent::makeBoxFixtureDef(shape, size.x, size.y, density, isSensor);
     gameObject.addComponent<ColliderComponent>(*rigidBody, fixtureDef);
     return rigidBody;
+}
+
+/// The size of a body that has mass, at least 1 x 1 pixels: Box2D cannot weigh a box without area, and
+/// Tiled gives point objects and drawn shapes a size of 0.
+tson::Vector2i solidBoxSize(const tson::Object& object)
+{
+    const tson::Vector2i size = object.getSize();
+    if (size.x >= 1 && size.y >= 1)
+    {
+        return size;
+    }
+    sf::err() << "Object \"" << object.getName() << "\" has no area; its box is at least 1 x 1 pixels"
+              << std::endl;
+    return {std::max(size.x, 1), std::max(size.y, 1)};
+}
+
+/// "InputPlayerIdx" if it names a player that has key bindings.
+std::optional<int> playerIndexOf(const ObjectProperties& properties, const tson::Object& object)
+{
+    const std::optional<int> index = properties.getInt("InputPlayerIdx");
+    if (!index || (*index >= 0 && *index < PLAYER_COUNT))
+    {
+        return index;
+    }
+    sf::err() << "Ignoring property \"InputPlayerIdx\" of object \"" << object.getName() << "\": " << *index
+              << " is not a player index from 0 to " << PLAYER_COUNT - 1 << std::endl;
+    return std::nullopt;
 }
 
 /// A sheet dimension of at least 1 frame.
@@ -137,12 +166,12 @@ std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const
             animationSpeed);
         animation->getSprite().setTextureRect(properties.getTextureRect());
     }
-    auto rigidBody = addBody(*gameObject, object, b2_dynamicBody, 1.0f, false);
+    auto rigidBody = addBody(*gameObject, solidBoxSize(object), b2_dynamicBody, 1.0f, false);
     if (const std::optional<int> enemyIndex = properties.getInt("InputEnemyIdx"))
     {
         gameObject->addComponent<AIMovementComponent>(*rigidBody, *enemyIndex);
     }
-    if (const std::optional<int> playerIndex = properties.getInt("InputPlayerIdx"))
+    if (const std::optional<int> playerIndex = playerIndexOf(properties, object))
     {
         gameObject->addComponent<PlayerMoveComponent>(*rigidBody, *playerIndex);
         gameObject->addComponent<HealthComponent>(PLAYER_START_HEALTH);
@@ -154,7 +183,7 @@ std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const
 std::shared_ptr<GameObject> createColliderObject(const tson::Object& object)
 {
     auto gameObject = createPlacedObject(object);
-    addBody(*gameObject, object, b2_staticBody, 0.0f, false);
+    addBody(*gameObject, object.getSize(), b2_staticBody, 0.0f, false);
     return finish(std::move(gameObject));
 }
 
@@ -167,7 +196,7 @@ std::shared_ptr<GameObject> createTriggerObject(const tson::Object& object, cons
     auto sprite = gameObject->addComponent<SpriteRenderComponent>(
         spriteManager.getWindow(), properties.getTextureFile(resourceFolder), layerName);
     sprite->getSprite().setTextureRect(properties.getTextureRect());
-    addBody(*gameObject, object, b2_staticBody, 0.0f, true);
+    addBody(*gameObject, object.getSize(), b2_staticBody, 0.0f, true);
     return finish(std::move(gameObject));
 }
 

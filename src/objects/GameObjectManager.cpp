@@ -22,8 +22,10 @@ void GameObjectManager::init()
 void GameObjectManager::update(float deltaTime)
 {
     // Walk a snapshot: an update that adds or erases objects cannot invalidate it, and an object erased
-    // meanwhile stays alive until the walk is over.
-    std::vector<std::shared_ptr<GameObject>> walk;
+    // meanwhile stays alive until the walk is over. The snapshot's storage is kept for the next frame; an
+    // update started from inside this one finds it taken and uses its own.
+    std::vector<std::shared_ptr<GameObject>> walk = std::move(m_walk);
+    walk.clear();
     walk.reserve(m_gameObjects.size());
     for (const auto& idAndObject : m_gameObjects)
     {
@@ -51,6 +53,8 @@ void GameObjectManager::update(float deltaTime)
     {
         removeGameObject(gameObject);
     }
+    walk.clear();
+    m_walk = std::move(walk);
 }
 
 void GameObjectManager::shutdown()

@@ -48,6 +48,8 @@ private:
     void removeListeners();
 
     std::unordered_map<std::string, std::shared_ptr<GameObject>> m_gameObjects;
+    /// Storage for the snapshot that update() walks, kept so a frame does not allocate it anew.
+    std::vector<std::shared_ptr<GameObject>> m_walk;
     std::vector<ListenerId> m_listeners;
 };
 

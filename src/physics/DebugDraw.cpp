@@ -8,6 +8,8 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Err.hpp>
 
+#include <algorithm>
+
 namespace fyr_gd
 {
 
@@ -29,13 +31,43 @@ sf::Color toColor(const b2Color& color, sf::Uint8 alpha)
             static_cast<sf::Uint8>(color.b * 255), alpha};
 }
 
-std::shared_ptr<sf::ConvexShape> makePolygon(const b2Vec2* vertices, int32 count, const b2Color& color)
+/// Makes a new or reused convex shape an unmoved, unrotated outline of thickness 1 through the points.
+/// SFML's shape setters recompute the geometry even for an unchanged value, so only what differs is set:
+/// a pooled shape that shows what it showed in the last frame (a wall's box) is left as it is.
+void setConvex(sf::ConvexShape& shape, const sf::Vector2f* points, std::size_t count,
+               const sf::Color& outline, const sf::Color& fill)
 {
-    auto polygon = std::make_shared<sf::ConvexShape>(static_cast<std::size_t>(count));
-    for (int32 i = 0; i < count; ++i)
-        polygon->setPoint(static_cast<std::size_t>(i), toPixels(vertices[i]));
-    polygon->setOutlineColor(toColor(color, OPAQUE));
-    polygon->setOutlineThickness(OUTLINE_THICKNESS);
+    if (shape.getPointCount() != count)
+        shape.setPointCount(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (shape.getPoint(i) != points[i])
+            shape.setPoint(i, points[i]);
+    if (shape.getOutlineThickness() != OUTLINE_THICKNESS)
+        shape.setOutlineThickness(OUTLINE_THICKNESS);
+    if (shape.getOutlineColor() != outline)
+        shape.setOutlineColor(outline);
+    if (shape.getFillColor() != fill)
+        shape.setFillColor(fill);
+    shape.setPosition(0.0f, 0.0f);
+    shape.setRotation(0.0f);
+}
+
+/// The polygon in pixels, outlined opaque in color.
+void setPolygon(sf::ConvexShape& polygon, const b2Vec2* vertices, int32 count, const b2Color& color,
+                const sf::Color& fill)
+{
+    sf::Vector2f points[b2_maxPolygonVertices];
+    const std::size_t pointCount = static_cast<std::size_t>(std::min<int32>(count, b2_maxPolygonVertices));
+    for (std::size_t i = 0; i < pointCount; ++i)
+        points[i] = toPixels(vertices[i]);
+    setConvex(polygon, points, pointCount, toColor(color, OPAQUE), fill);
+}
+
+std::shared_ptr<sf::ConvexShape> makePolygon(const b2Vec2* vertices, int32 count, const b2Color& color,
+                                             const sf::Color& fill)
+{
+    auto polygon = std::make_shared<sf::ConvexShape>();
+    setPolygon(*polygon, vertices, count, color, fill);
     return polygon;
 }
 
@@ -47,12 +79,20 @@ std::shared_ptr<sf::CircleShape> makeCircle(const b2Vec2& center, float radius, 
     return circle;
 }
 
+void setLine(sf::VertexArray& line, sf::PrimitiveType type, const b2Vec2& from, const b2Vec2& to,
+             const sf::Color& color)
+{
+    line.setPrimitiveType(type);
+    line.resize(2);
+    line[0] = sf::Vertex(toPixels(from), color);
+    line[1] = sf::Vertex(toPixels(to), color);
+}
+
 std::shared_ptr<sf::VertexArray> makeLine(sf::PrimitiveType type, const b2Vec2& from, const b2Vec2& to,
                                           const sf::Color& color)
 {
-    auto line = std::make_shared<sf::VertexArray>(type, 2);
-    (*line)[0] = sf::Vertex(toPixels(from), color);
-    (*line)[1] = sf::Vertex(toPixels(to), color);
+    auto line = std::make_shared<sf::VertexArray>();
+    setLine(*line, type, from, to, color);
     return line;
 }
 
@@ -91,39 +131,50 @@ void DebugDraw::queue(std::shared_ptr<sf::Drawable> drawable)
     m_shapes.push_back(std::move(drawable));
 }
 
+template <typename Drawable>
+std::shared_ptr<Drawable> DebugDraw::reuse(std::vector<std::shared_ptr<Drawable>>& pool, std::size_t& next)
+{
+    // An empty queue starts a frame: every pooled drawable may be free again.
+    if (m_shapes.empty())
+        m_nextConvex = m_nextLine = 0;
+    while (next < pool.size())
+    {
+        const std::shared_ptr<Drawable>& candidate = pool[next++];
+        if (candidate.use_count() == 1)
+            return candidate;
+    }
+    pool.push_back(std::make_shared<Drawable>());
+    next = pool.size();
+    return pool.back();
+}
+
 void DebugDraw::drawPolygonShape(const b2PolygonShape& shape, const sf::Transformable& placement,
                                  const b2Color& color)
 {
-    auto polygon = makePolygon(shape.m_vertices, shape.m_count, color);
+    auto polygon = reuse(m_convexPool, m_nextConvex);
+    setPolygon(*polygon, shape.m_vertices, shape.m_count, color, toColor(color, SHAPE_FILL_ALPHA));
     polygon->setPosition(placement.getPosition());
     polygon->setRotation(placement.getRotation());
-    polygon->setFillColor(toColor(color, SHAPE_FILL_ALPHA));
     queue(polygon);
 }
 
 void DebugDraw::drawAABB(const b2AABB& box, const sf::Color& color)
 {
-    auto outline = std::make_shared<sf::ConvexShape>(4);
-    outline->setPoint(0, toPixels(box.lowerBound));
-    outline->setPoint(1, toPixels({box.upperBound.x, box.lowerBound.y}));
-    outline->setPoint(2, toPixels(box.upperBound));
-    outline->setPoint(3, toPixels({box.lowerBound.x, box.upperBound.y}));
-    outline->setOutlineThickness(OUTLINE_THICKNESS);
-    outline->setOutlineColor(color);
-    outline->setFillColor(sf::Color::Transparent);
+    auto outline = reuse(m_convexPool, m_nextConvex);
+    const sf::Vector2f corners[] = {toPixels(box.lowerBound), toPixels({box.upperBound.x, box.lowerBound.y}),
+                                    toPixels(box.upperBound), toPixels({box.lowerBound.x, box.upperBound.y})};
+    setConvex(*outline, corners, 4, color, sf::Color::Transparent);
     queue(outline);
 }
 
 void DebugDraw::DrawPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
 {
-    queue(makePolygon(vertices, vertexCount, color));
+    queue(makePolygon(vertices, vertexCount, color, sf::Color::White));
 }
 
 void DebugDraw::DrawSolidPolygon(const b2Vec2* vertices, int32 vertexCount, const b2Color& color)
 {
-    auto polygon = makePolygon(vertices, vertexCount, color);
-    polygon->setFillColor(toColor(color, SOLID_FILL_ALPHA));
-    queue(polygon);
+    queue(makePolygon(vertices, vertexCount, color, toColor(color, SOLID_FILL_ALPHA)));
 }
 
 void DebugDraw::DrawCircle(const b2Vec2& center, float radius, const b2Color& color)
@@ -149,9 +200,13 @@ void DebugDraw::DrawTransform(const b2Transform& xf)
     const b2Vec2& p = xf.p;
     const float cosA = xf.q.c;
     const float sinA = xf.q.s;
-    queue(makeLine(sf::LineStrip, p, p + AXIS_LENGTH * b2Vec2(cosA, sinA), sf::Color::Red));
+    auto xAxis = reuse(m_linePool, m_nextLine);
+    setLine(*xAxis, sf::LineStrip, p, p + AXIS_LENGTH * b2Vec2(cosA, sinA), sf::Color::Red);
+    queue(xAxis);
     // Against the body's y axis, so an unrotated body shows its green axis pointing up the screen.
-    queue(makeLine(sf::LineStrip, p, {p.x + AXIS_LENGTH * sinA, p.y - AXIS_LENGTH * cosA}, sf::Color::Green));
+    auto yAxis = reuse(m_linePool, m_nextLine);
+    setLine(*yAxis, sf::LineStrip, p, {p.x + AXIS_LENGTH * sinA, p.y - AXIS_LENGTH * cosA}, sf::Color::Green);
+    queue(yAxis);
 }
 
 void DebugDraw::DrawPoint(const b2Vec2& p, float size, const b2Color& color)

@@ -3,10 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/Drawable.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Transformable.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 #include <memory>
 #include <vector>
@@ -16,6 +18,8 @@ namespace fyr_gd
 
 /// Makes the physics shapes visible. Every call appends a ready SFML drawable, in pixels, to a queue;
 /// the game draws the queue after the current state when debug drawing is on and empties it every frame.
+/// The drawables of the bodies (drawPolygonShape, drawAABB, DrawTransform) are taken from pools: once the
+/// queue has been emptied, a drawable that nobody else holds is filled anew in a later frame.
 class DebugDraw : public b2Draw
 {
 public:
@@ -63,10 +67,19 @@ private:
     DebugDraw();
 
     void queue(std::shared_ptr<sf::Drawable> drawable);
+    /// A drawable of an earlier frame that only the pool still holds, or a new one added to the pool.
+    /// The queue of every frame would otherwise allocate four drawables per body of the level.
+    template <typename Drawable>
+    std::shared_ptr<Drawable> reuse(std::vector<std::shared_ptr<Drawable>>& pool, std::size_t& next);
 
     bool m_enabled = false;
     std::vector<std::shared_ptr<sf::Drawable>> m_shapes;
     sf::Font m_font;
+    /// The boxes, bounding boxes and axis lines of the bodies, kept for the next frames.
+    std::vector<std::shared_ptr<sf::ConvexShape>> m_convexPool;
+    std::vector<std::shared_ptr<sf::VertexArray>> m_linePool;
+    std::size_t m_nextConvex = 0;
+    std::size_t m_nextLine = 0;
 };
 
 } // namespace fyr_gd

@@ -30,6 +30,7 @@ ColliderComponent* colliderOf(b2Fixture* fixture)
 
 PhysicsManager::~PhysicsManager()
 {
+    removeListeners();
     if (s_contactListener == this)
     {
         s_world->SetContactListener(nullptr);
@@ -83,16 +84,20 @@ void PhysicsManager::update(float deltaTime)
     }
 }
 
+void PhysicsManager::removeListeners()
+{
+    for (const ListenerId id : m_listenerIds)
+        EventBus::getInstance().removeListener(id);
+    m_listenerIds.clear();
+}
+
 void PhysicsManager::shutdown()
 {
-    auto& bus = EventBus::getInstance();
-    for (const ListenerId id : m_listenerIds)
-        bus.removeListener(id);
+    removeListeners();
     // Objects that someone still holds keep their components, but their bodies belong to the run.
     for (RigidBodyComponent* component : m_bodies)
         component->releaseBody();
     runQueuedActions();
-    m_listenerIds.clear();
     m_bodies.clear();
 }
 

@@ -27,7 +27,8 @@ public:
     static constexpr int32 POSITION_ITERATIONS = 3;
 
     PhysicsManager() = default;
-    /// Stops the world calling this manager if it is still the contact listener.
+    /// Stops the world and the event bus calling this manager: it withdraws as the contact listener and
+    /// ends the subscriptions that shutdown() has not ended.
     ~PhysicsManager() override;
     PhysicsManager(const PhysicsManager&) = delete;
     PhysicsManager& operator=(const PhysicsManager&) = delete;
@@ -67,6 +68,7 @@ public:
 
 private:
     void forgetBody(RigidBodyComponent& component);
+    void removeListeners();
 
     std::vector<ListenerId> m_listenerIds;
     std::vector<RigidBodyComponent*> m_bodies;

@@ -47,9 +47,8 @@ RigidBodyComponent::RigidBodyComponent(GameObject& gameObject, const b2BodyType&
 
 RigidBodyComponent::~RigidBodyComponent()
 {
-    if (m_body == nullptr)
-        return;
-    // The manager must not keep a pointer to this component, nor walk it in its next update.
+    // The manager must not keep a pointer to this component, nor walk it in its next update: also when the
+    // world refused the body, as the manager drops such a component only at its next update.
     EventBus::getInstance().fireEvent(std::make_shared<RigidBodyDestroyEvent>(*this));
     releaseBody();
 }

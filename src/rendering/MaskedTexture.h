@@ -11,6 +11,7 @@ namespace fyr_gd
 /// so sprite art can use black as its background. False when the image file cannot be read; an image too
 /// large for a texture leaves the texture empty and still gives true. Either failure writes
 /// "Could not load texture from <file>" to sf::err().
+/// Each file is decoded once and kept decoded for the process, until its size or modification time changes.
 bool loadMaskedTexture(const std::string& file, sf::Texture& texture);
 
 } // namespace fyr_gd

@@ -15,6 +15,11 @@ namespace fyr_gd
 
 SpriteManager::SpriteManager(sf::RenderWindow& renderWindow) : m_renderWindow(renderWindow) {}
 
+SpriteManager::~SpriteManager()
+{
+    removeListeners();
+}
+
 void SpriteManager::init()
 {
     EventBus& bus = EventBus::getInstance();
@@ -36,6 +41,11 @@ void SpriteManager::shutdown()
     m_componentLayer.clear();
     m_tileSetTextures.clear();
     m_camera = nullptr;
+    removeListeners();
+}
+
+void SpriteManager::removeListeners()
+{
     for (ListenerId id : m_listeners)
         EventBus::getInstance().removeListener(id);
     m_listeners.clear();

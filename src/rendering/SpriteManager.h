@@ -27,6 +27,10 @@ class SpriteManager
 {
 public:
     explicit SpriteManager(sf::RenderWindow& renderWindow);
+    /// Removes subscriptions still open, so a manager dropped without shutdown() is never called again.
+    ~SpriteManager();
+    SpriteManager(const SpriteManager&) = delete;
+    SpriteManager& operator=(const SpriteManager&) = delete;
 
     /// Subscribes to the two renderable events. Components created before this are never registered.
     void init();
@@ -51,6 +55,8 @@ public:
     void setTileSetTextures(const TileSetTextures& textures);
 
 private:
+    void removeListeners();
+
     sf::RenderWindow& m_renderWindow;
     TileSetTextures m_tileSetTextures;
     CameraRenderComponent* m_camera = nullptr;

@@ -5,6 +5,7 @@
 
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/Graphics/View.hpp>
 
 #include <vector>
 
@@ -12,8 +13,9 @@ namespace fyr_gd
 {
 
 /// Draws one tile layer, in the draw layer named like the map layer. Tile positions are world positions:
-/// the owning object's transform is not applied. The sprites are batched at construction into one vertex
-/// array per texture, which gives the same pixels as drawing them one by one (tiles never overlap).
+/// the owning object's transform is not applied. The sprites are batched at construction into squares of
+/// CHUNK_TILES x CHUNK_TILES cells with one vertex array per texture, and only the squares the view touches
+/// are drawn; that gives the same pixels as drawing every sprite one by one (tiles never overlap).
 class TileLayerRenderComponent : public IRenderComponent
 {
 public:
@@ -22,8 +24,13 @@ public:
     ~TileLayerRenderComponent() override;
 
     void draw() override;
-    /// Draws the batches into any target with its current view.
+    /// Cells along each side of a square of tiles that is drawn or skipped as a whole.
+    static constexpr int CHUNK_TILES = 8;
+
+    /// Draws the batches the target's current view can see into the target.
     void drawTo(sf::RenderTarget& target) const;
+    /// The number of vertices drawTo() sends for this view (a whole square or nothing).
+    std::size_t visibleVertexCount(const sf::View& view) const;
 
     const TileLayer& getTileLayer() const { return m_tileLayer; }
 
@@ -33,9 +40,18 @@ private:
         const sf::Texture* texture;
         sf::VertexArray vertices;
     };
+    struct Chunk
+    {
+        /// The world rectangle its tiles cover.
+        sf::FloatRect bounds;
+        std::vector<Batch> batches;
+    };
+
+    /// Calls draw(batch) for every batch of every square that overlaps the view.
+    template <typename Draw> void forEachVisibleBatch(const sf::View& view, Draw draw) const;
 
     TileLayer m_tileLayer;
-    std::vector<Batch> m_batches;
+    std::vector<Chunk> m_chunks;
 };
 
 } // namespace fyr_gd

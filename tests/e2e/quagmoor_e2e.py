@@ -141,11 +141,14 @@ class GameSession:
 
     env: variables added to the game's environment. ALSOFT_DRIVERS defaults to "null" (no sound device);
     pass, for example, {"ALSOFT_DRIVERS": "wave", "ALSOFT_CONF": ...} to record the sound instead.
+    game_folder: run the game in this existing folder (it must have ../assets) instead of a temporary one;
+    its files are left there. The X server's and the game's logs still go to a temporary folder.
     """
 
-    def __init__(self, env=None, binary=None, keep_folder=False):
+    def __init__(self, env=None, binary=None, keep_folder=False, game_folder=None):
         self.binary = binary or game_binary()
         self.keep_folder = keep_folder
+        self.game_folder = game_folder
         self.extra_env = {"ALSOFT_DRIVERS": "null"}
         self.extra_env.update(env or {})
         self.xvfb = None
@@ -174,9 +177,12 @@ class GameSession:
         if not os.access(self.binary, os.X_OK):
             raise E2EError(f"game binary not found or not executable: {self.binary} (build it with 'make build')")
         self.root_folder = tempfile.mkdtemp(prefix="quagmoor-e2e-")
-        self.folder = os.path.join(self.root_folder, "bin")
-        os.mkdir(self.folder)
-        os.symlink(os.path.join(source_dir(), "assets"), os.path.join(self.root_folder, "assets"))
+        if self.game_folder:
+            self.folder = os.path.abspath(self.game_folder)
+        else:
+            self.folder = os.path.join(self.root_folder, "bin")
+            os.mkdir(self.folder)
+            os.symlink(os.path.join(source_dir(), "assets"), os.path.join(self.root_folder, "assets"))
 
         self.xvfb = Xvfb(os.path.join(self.root_folder, "xvfb.log"))
         self.display = with_display_retries(lambda: display.Display(self.xvfb.name))

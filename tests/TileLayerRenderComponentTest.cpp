@@ -1,0 +1,154 @@
+#include "rendering/TileLayerRenderComponent.h"
+#include "objects/GameObject.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace fyr_gd;
+
+namespace
+{
+
+constexpr int TW = 8; // tile width
+constexpr int TH = 6; // tile height
+constexpr int COLUMNS = 40;
+constexpr int ROWS = 30;
+constexpr unsigned SHOT_WIDTH = 100;
+constexpr unsigned SHOT_HEIGHT = 80;
+
+/// A 4 x 4 tileset whose tiles have distinct colours, each with a white top-left pixel.
+sf::Texture makeTileset()
+{
+    sf::Image image;
+    image.create(4 * TW, 4 * TH);
+    for (unsigned y = 0; y < 4 * TH; ++y)
+        for (unsigned x = 0; x < 4 * TW; ++x)
+        {
+            const unsigned n = y / TH * 4 + x / TW;
+            const bool corner = x % TW == 0 && y % TH == 0;
+            image.setPixel(x, y,
+                           corner ? sf::Color::White
+                                  : sf::Color(static_cast<sf::Uint8>(30 + 14 * n),
+                                              static_cast<sf::Uint8>(220 - 9 * n), 120));
+        }
+    sf::Texture texture;
+    texture.loadFromImage(image);
+    return texture;
+}
+
+/// A 40 x 30 layer in which every seventh cell is empty and the others cycle through the 16 tiles.
+TileLayer makeLayer(const sf::Texture& tileset)
+{
+    TileLayer layer{"Floor", {COLUMNS, ROWS}, {TW, TH}, {}};
+    for (int i = 0; i < COLUMNS * ROWS; ++i)
+    {
+        if (i % 7 == 3)
+            continue;
+        const int n = (i * 5) % 16;
+        auto sprite = std::make_shared<sf::Sprite>(tileset, sf::IntRect(n % 4 * TW, n / 4 * TH, TW, TH));
+        sprite->setPosition(static_cast<float>(i % COLUMNS * TW), static_cast<float>(i / COLUMNS * TH));
+        layer.tiles.push_back(TileSprite{i, sprite});
+    }
+    return layer;
+}
+
+sf::Image shot(sf::RenderTexture& target)
+{
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
+class TileLayerRenderComponentTest : public ::testing::Test
+{
+protected:
+    TileLayerRenderComponentTest()
+        : m_tileset(makeTileset()), m_layer(makeLayer(m_tileset)), m_object(GameObject::create("TileMap")),
+          m_component(*m_object, m_window, m_layer)
+    {
+    }
+
+    sf::Texture m_tileset;
+    TileLayer m_layer;
+    sf::RenderWindow m_window;
+    std::shared_ptr<GameObject> m_object;
+    TileLayerRenderComponent m_component;
+};
+
+} // namespace
+
+TEST_F(TileLayerRenderComponentTest, ShowsThroughAnyViewWhatDrawingEverySpriteShows)
+{
+    struct Case
+    {
+        const char* name;
+        sf::Vector2f centre;
+        sf::Vector2f size;
+        float rotation;
+        bool showsTiles;
+    };
+    // The layer spans 320 x 180; its squares of 8 x 8 cells are 64 x 48.
+    const Case cases[] = {
+        {"the whole layer", {160.f, 90.f}, {320.f, 180.f}, 0.f, true},
+        {"the top-left corner", {50.f, 40.f}, {100.f, 80.f}, 0.f, true},
+        {"across four squares", {128.f, 96.f}, {100.f, 80.f}, 0.f, true},
+        {"half outside on the right", {310.f, 100.f}, {100.f, 80.f}, 0.f, true},
+        {"zoomed in on a square border", {64.f, 48.f}, {20.f, 16.f}, 0.f, true},
+        {"rotated", {200.f, 120.f}, {100.f, 80.f}, 35.f, true},
+        {"beside the layer", {500.f, 90.f}, {100.f, 80.f}, 0.f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sf::View view(c.centre, c.size);
+        view.setRotation(c.rotation);
+        sf::RenderTexture everySprite;
+        sf::RenderTexture component;
+        ASSERT_TRUE(everySprite.create(SHOT_WIDTH, SHOT_HEIGHT));
+        ASSERT_TRUE(component.create(SHOT_WIDTH, SHOT_HEIGHT));
+        for (sf::RenderTexture* target : {&everySprite, &component})
+        {
+            target->setView(view);
+            target->clear(sf::Color::Black);
+        }
+        for (const TileSprite& tile : m_layer.tiles)
+            everySprite.draw(*tile.sprite);
+        m_component.drawTo(component);
+
+        const sf::Image expected = shot(everySprite);
+        const sf::Image actual = shot(component);
+        int differing = 0;
+        int black = 0;
+        for (unsigned y = 0; y < SHOT_HEIGHT; ++y)
+            for (unsigned x = 0; x < SHOT_WIDTH; ++x)
+            {
+                differing += expected.getPixel(x, y) != actual.getPixel(x, y);
+                black += actual.getPixel(x, y) == sf::Color::Black;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(black < static_cast<int>(SHOT_WIDTH * SHOT_HEIGHT), c.showsTiles);
+    }
+}
+
+TEST_F(TileLayerRenderComponentTest, SendsOnlyTheSquaresOfTilesTheViewTouches)
+{
+    const std::size_t all = m_layer.tiles.size() * 6;
+    EXPECT_EQ(m_component.visibleVertexCount(sf::View(sf::FloatRect(0.f, 0.f, 320.f, 180.f))), all);
+    EXPECT_EQ(m_component.visibleVertexCount(sf::View(sf::FloatRect(400.f, 0.f, 100.f, 80.f))), 0u);
+
+    // Inside the top-left square only: its 64 cells less the empty ones (every seventh from cell 3).
+    std::size_t firstSquare = 0;
+    for (const TileSprite& tile : m_layer.tiles)
+        firstSquare += tile.tileIndex % COLUMNS < TileLayerRenderComponent::CHUNK_TILES &&
+                       tile.tileIndex / COLUMNS < TileLayerRenderComponent::CHUNK_TILES;
+    EXPECT_EQ(m_component.visibleVertexCount(sf::View(sf::FloatRect(10.f, 10.f, 20.f, 20.f))),
+              firstSquare * 6);
+    EXPECT_LT(firstSquare * 6, all);
+
+    // A view reaching one pixel into the square on the right takes that square too.
+    EXPECT_GT(m_component.visibleVertexCount(sf::View(sf::FloatRect(10.f, 10.f, 55.f, 20.f))),
+              firstSquare * 6);
+}
