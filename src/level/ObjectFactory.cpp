@@ -52,18 +52,17 @@ std::shared_ptr<RigidBodyComponent> addBody(GameObject& gameObject, tson::Vector
     return rigidBody;
 }
 
-/// The size of a body that has mass, at least 1 x 1 pixels: Box2D cannot weigh a box without area, and
-/// Tiled gives point objects and drawn shapes a size of 0.
-tson::Vector2i solidBoxSize(const tson::Object& object)
+/// Tiled gives point objects and drawn shapes a size of 0; the collider makes such a side one pixel long
+/// (Box2D cannot weigh a box without area). The level designer hears about it here.
+void reportBoxWithoutArea(const tson::Object& object)
 {
     const tson::Vector2i size = object.getSize();
-    if (size.x >= 1 && size.y >= 1)
+    if (size.x >= ColliderComponent::MIN_BOX_PIXELS && size.y >= ColliderComponent::MIN_BOX_PIXELS)
     {
-        return size;
+        return;
     }
     sf::err() << "Object \"" << object.getName() << "\" has no area; its box is at least 1 x 1 pixels"
               << std::endl;
-    return {std::max(size.x, 1), std::max(size.y, 1)};
 }
 
 /// "InputPlayerIdx" if it names a player that has key bindings.
@@ -166,7 +165,8 @@ std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const
             animationSpeed);
         animation->getSprite().setTextureRect(properties.getTextureRect());
     }
-    auto rigidBody = addBody(*gameObject, solidBoxSize(object), b2_dynamicBody, 1.0f, false);
+    reportBoxWithoutArea(object);
+    auto rigidBody = addBody(*gameObject, object.getSize(), b2_dynamicBody, 1.0f, false);
     if (const std::optional<int> enemyIndex = properties.getInt("InputEnemyIdx"))
     {
         gameObject->addComponent<AIMovementComponent>(*rigidBody, *enemyIndex);
