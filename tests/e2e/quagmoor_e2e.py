@@ -143,10 +143,12 @@ class GameSession:
     pass, for example, {"ALSOFT_DRIVERS": "wave", "ALSOFT_CONF": ...} to record the sound instead.
     game_folder: run the game in this existing folder (it must have ../assets) instead of a temporary one;
     its files are left there. The X server's and the game's logs still go to a temporary folder.
+    command_prefix: words placed before the game's path, for example to start it as another user.
     """
 
-    def __init__(self, env=None, binary=None, keep_folder=False, game_folder=None):
+    def __init__(self, env=None, binary=None, keep_folder=False, game_folder=None, command_prefix=()):
         self.binary = binary or game_binary()
+        self.command_prefix = list(command_prefix)
         self.keep_folder = keep_folder
         self.game_folder = game_folder
         self.extra_env = {"ALSOFT_DRIVERS": "null"}
@@ -196,7 +198,7 @@ class GameSession:
         if self._log is not None:
             self._log.close()
         self._log = open(os.path.join(self.root_folder, "game.log"), "wb")
-        self.process = subprocess.Popen([self.binary], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*self.command_prefix, self.binary], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True)
 
     def _relaunch_if_display_refused(self):
