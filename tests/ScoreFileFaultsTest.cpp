@@ -65,22 +65,36 @@ TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)
 {
     const std::vector<int> oldTable{900, 800, 700, 600, 500, 400, 300, 200};
     const std::vector<int> newTable{-1, -22, -333, -4444, -55555, -666666, -7777777, -88888888};
+    // Rounds go on until enough kills have landed in the middle of a save (a temporary file left behind);
+    // on a loaded machine a kill may also land between two saves.
+    constexpr int ROUNDS = 400;
+    constexpr int ENOUGH_KILLS_WHILE_SAVING = 10;
     int killedWhileSaving = 0;
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < ROUNDS && killedWhileSaving < ENOUGH_KILLS_WHILE_SAVING; ++round)
     {
         ASSERT_TRUE(writeScores("highscores.txt", oldTable));
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t saver = fork();
         ASSERT_GE(saver, 0);
         if (saver == 0)
         {
-            // The child saves the two tables in turn until it is killed.
+            // The child says it runs, then saves the two tables in turn until it is killed.
+            close(started[0]);
+            const char ready = 1;
+            if (write(started[1], &ready, 1) != 1)
+                _exit(1);
             for (;;)
             {
                 writeScores("highscores.txt", newTable);
                 writeScores("highscores.txt", oldTable);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200 + 97 * round));
+        close(started[1]);
+        char ready = 0;
+        ASSERT_EQ(read(started[0], &ready, 1), 1);
+        close(started[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(50 + 37 * (round % 40)));
         ASSERT_EQ(kill(saver, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(saver, &status, 0), saver);
