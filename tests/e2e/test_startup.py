@@ -5,13 +5,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
+from quagmoor_play import check, run_test  # noqa: E402
 
 TITLE = r"Quagmoor \| FPS: \d+"
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def run():
@@ -54,18 +50,5 @@ def run():
         print(f"runtime.json: {len(runtime)} events, exit status {status}")
 
 
-def main():
-    try:
-        run()
-    except (AssertionError, e2e.E2EError) as failure:
-        print(f"FAIL test_startup: {failure}", file=sys.stderr)
-        return 1
-    except Exception as failure:
-        print(f"FAIL test_startup: unexpected {type(failure).__name__}: {failure}", file=sys.stderr)
-        raise
-    print("PASS test_startup")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test("test_startup", run))

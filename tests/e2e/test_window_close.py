@@ -10,11 +10,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
+from quagmoor_play import check, run_test  # noqa: E402
 
 
 def close_at_once(game):
@@ -68,16 +64,10 @@ def run_case(what, prepare, played):
         print(f"closed {what}: exit 0, runtime.json valid with {len(events)} events")
 
 
-def main():
-    try:
-        for what, prepare, played in CASES:
-            run_case(what, prepare, played)
-    except (AssertionError, e2e.E2EError) as failure:
-        print(f"FAIL test_window_close: {failure}", file=sys.stderr)
-        return 1
-    print("PASS test_window_close")
-    return 0
+def run():
+    for what, prepare, played in CASES:
+        run_case(what, prepare, played)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test("test_window_close", run))
