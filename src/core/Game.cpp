@@ -1,5 +1,6 @@
 #include "core/Game.h"
 
+#include "core/FrameTime.h"
 #include "core/InputManager.h"
 #include "core/TraceProfiler.h"
 #include "physics/DebugDraw.h"
@@ -97,7 +98,8 @@ void Game::update()
 
     // Created by the first call, so the first frame's deltaTime is close to 0.
     static sf::Clock deltaClock;
-    const float deltaTime = deltaClock.restart().asSeconds();
+    // The run sees at most the longest simulated frame; the FPS title counts real time on its own clock.
+    const float deltaTime = simulatedFrameTime(deltaClock.restart().asSeconds());
 
     m_inputManager->update();
     m_gameStateManager.update(deltaTime);
