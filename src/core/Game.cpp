@@ -43,7 +43,9 @@ void Game::run()
                 frameScope.stop();
                 return;
             }
-            if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased)
+            // A lost focus releases every key: keys let go in another window send no release here.
+            if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
+                event.type == sf::Event::LostFocus)
                 m_inputManager->process(event);
             // Whether the GUI used the event does not matter: a key has already reached the InputManager.
             m_gui.handleEvent(event);
