@@ -93,8 +93,11 @@ def wait_standing(game, what):
 
 def run():
     with e2e.GameSession() as game:
-        before = play.start_run(game)
+        game.wait_for_window(play.TITLE_PATTERN)
         other = open_other_window(game)
+        # The knights close in on the wanderer within seconds of the run's start: everything that can be
+        # done before it is done first.
+        before = play.start_run(game)
         focus(game, game.window)
 
         game.key_down("d")
@@ -102,8 +105,6 @@ def run():
         focus(game, other)
         # D is let go while the other window has the focus: the game never gets this release.
         game._xdotool("keyup", "--window", str(other.id), "d")
-        wait_standing(game, "away")
-
         focus(game, game.window)
         standing = wait_standing(game, "back")
 
