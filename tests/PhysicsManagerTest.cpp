@@ -100,9 +100,10 @@ TEST(PhysicsManager, DynamicBodyFallsByGravityDuringAStep)
 
     manager.update(1.0f);
 
-    // One step of 1 s: velocity 0.049 m/s, then position 0.049 m (semi-implicit Euler).
+    // 1 s in 120 steps of h = 1/120 s, each adding g × h to the velocity and then velocity × h to the
+    // position (semi-implicit Euler): g × h² × (1 + 2 + ... + 120) metres.
     EXPECT_FLOAT_EQ(object->getPosition().x, 0.0f);
-    EXPECT_NEAR(object->getPosition().y, 0.049f * 30.0f, 1e-4f);
+    EXPECT_NEAR(object->getPosition().y, 0.049f * 121.0f / 240.0f * 30.0f, 1e-4f);
     manager.shutdown();
 }
 

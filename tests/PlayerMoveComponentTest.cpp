@@ -5,6 +5,7 @@
 #include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/SpriteAnimationComponent.h"
+#include "support/MovementKeys.h"
 #include "support/PhysicsObjects.h"
 #include "support/SpriteSheet.h"
 
@@ -25,30 +26,8 @@ constexpr float WALK = 25000.0f / 60.0f;
 constexpr float DASH = 250000.0f / 60.0f;
 constexpr int FRAME_HEIGHT = 48;
 
-/// Feeds the input manager exactly the keys held in each frame, as the main loop would.
-void frameWithKeys(const std::set<Key>& held)
-{
-    InputManager& input = InputManager::getInstance();
-    for (Key key : {Key::W, Key::A, Key::S, Key::D, Key::Space})
-    {
-        sf::Event event;
-        event.type = held.count(key) != 0 ? sf::Event::KeyPressed : sf::Event::KeyReleased;
-        event.key.code = key;
-        input.process(event);
-    }
-    input.update();
-}
-
-/// The game's bindings of the movement actions (an unbound action would answer for the key A).
-void bindMovementKeys()
-{
-    InputManager& input = InputManager::getInstance();
-    input.bind("up", Key::W);
-    input.bind("left", Key::A);
-    input.bind("down", Key::S);
-    input.bind("right", Key::D);
-    input.bind("space", Key::Space);
-}
+using quagmoor_test::bindMovementKeys;
+using quagmoor_test::frameWithKeys;
 
 /// A player like the map's: a sprite sheet of 4 rows of 48 px, a dynamic body and the movement.
 class PlayerMove : public ::testing::Test

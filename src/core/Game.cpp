@@ -1,5 +1,6 @@
 #include "core/Game.h"
 
+#include "core/FrameTime.h"
 #include "core/InputManager.h"
 #include "core/TraceProfiler.h"
 #include "physics/DebugDraw.h"
@@ -42,7 +43,9 @@ void Game::run()
                 frameScope.stop();
                 return;
             }
-            if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased)
+            // A lost focus releases every key: keys let go in another window send no release here.
+            if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
+                event.type == sf::Event::LostFocus)
                 m_inputManager->process(event);
             // Whether the GUI used the event does not matter: a key has already reached the InputManager.
             m_gui.handleEvent(event);
@@ -97,7 +100,8 @@ void Game::update()
 
     // Created by the first call, so the first frame's deltaTime is close to 0.
     static sf::Clock deltaClock;
-    const float deltaTime = deltaClock.restart().asSeconds();
+    // The run sees at most the longest simulated frame; the FPS title counts real time on its own clock.
+    const float deltaTime = simulatedFrameTime(deltaClock.restart().asSeconds());
 
     m_inputManager->update();
     m_gameStateManager.update(deltaTime);

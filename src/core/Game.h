@@ -32,6 +32,8 @@ public:
     tgui::Gui& getGui() { return m_gui; }
 
 private:
+    friend class GameFrameAccess;
+
     /// Binds the input actions, registers the states, opens the window, binds the GUI and requests the
     /// first state (entered in the first update). Always returns true.
     bool init();

@@ -25,6 +25,12 @@ void InputManager::bind(const std::string& action, sf::Keyboard::Key key, int pl
 
 void InputManager::process(const sf::Event& event)
 {
+    if (event.type == sf::Event::LostFocus)
+    {
+        // The window gets no release for a key let go while another window has the focus.
+        m_eventFrameKeys.fill(false);
+        return;
+    }
     if (event.type != sf::Event::KeyPressed && event.type != sf::Event::KeyReleased)
         return;
     const int code = event.key.code;

@@ -25,7 +25,9 @@ public:
     /// outside 0 .. PLAYER_COUNT - 1 have no binding table; binding for them does nothing.
     void bind(const std::string& action, sf::Keyboard::Key key, int playerIdx = 0);
 
-    /// Records a key press or release; other events and unknown keys (code -1) are ignored.
+    /// Records a key press or release. Losing the focus counts as releasing every key (the release shows in
+    /// the next update), so nothing stays held by keys let go in another window; after the focus returns a
+    /// key is down only once its press arrives. Other events and unknown keys (code -1) are ignored.
     void process(const sf::Event& event);
 
     /// Moves the key states on by one frame. Call once per frame, before anything queries them.

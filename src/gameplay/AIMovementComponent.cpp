@@ -39,7 +39,10 @@ void AIMovementComponent::update(float deltaTime)
     {
         direction /= length;
     }
-    // Moved by placing the body, not by its velocity; the world step still resolves collisions.
+    // Moved by placing the body, not by its velocity; the world step still resolves collisions. The
+    // velocity that gravity and the contacts of earlier steps gave the body is dropped, so it never adds
+    // to the walk.
+    body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     body->SetTransform(toMeters(position + direction * m_speed * deltaTime), body->GetAngle());
 
     if (direction.x == 0.0f)

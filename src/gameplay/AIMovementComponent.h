@@ -25,7 +25,8 @@ public:
 
     /// One frame: the speed-up, then exactly speed x deltaTime pixels along the line to the target (there
     /// is no stopping distance, so an enemy near its target passes it and turns), then the facing row.
-    /// The body's own velocity is left alone. Without a body only the speed-up runs.
+    /// The body's velocity is zeroed first, so neither gravity nor earlier contacts add to the walk; only the
+    /// collisions of the next world step move it further. Without a body only the speed-up runs.
     void update(float deltaTime) override;
 
     float getSpeed() const { return m_speed; }

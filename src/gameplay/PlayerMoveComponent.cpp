@@ -11,6 +11,19 @@
 namespace fyr_gd
 {
 
+namespace
+{
+
+/// The share of a frame of frameTime seconds that a dash with dashTimeLeft seconds to go still fills.
+float dashShareOfFrame(float dashTimeLeft, float frameTime)
+{
+    if (frameTime <= 0.0f || dashTimeLeft >= frameTime)
+        return 1.0f;
+    return dashTimeLeft > 0.0f ? dashTimeLeft / frameTime : 0.0f;
+}
+
+} // namespace
+
 PlayerMoveComponent::PlayerMoveComponent(GameObject& gameObject, RigidBodyComponent& rigidBody,
                                          int playerIndex)
     : IComponent(gameObject), m_playerIndex(playerIndex), m_cooldownTimer(m_dashCooldown),
@@ -57,23 +70,23 @@ void PlayerMoveComponent::update(float deltaTime)
         m_dashTimer = 0.0f;
     }
 
-    sf::Vector2f velocity;
+    float factor = WALK_FACTOR;
     if (m_isDashing)
     {
-        // The frame in which the dash ends still moves at dashing speed.
-        velocity = direction * (DASH_FACTOR * REFERENCE_FRAME_TIME);
+        const float dashTimeLeft = m_dashDuration - m_dashTimer;
+        factor = DASH_FACTOR;
         m_dashTimer += deltaTime;
         if (m_dashTimer >= m_dashDuration)
         {
             m_isDashing = false;
             m_isOnCooldown = true;
             m_cooldownTimer = 0.0f;
+            // The dash ends inside this frame: it moves at dashing speed for the rest of the dash and at
+            // walking speed after it, so a dash covers the same distance at every frame rate.
+            factor = WALK_FACTOR + (DASH_FACTOR - WALK_FACTOR) * dashShareOfFrame(dashTimeLeft, deltaTime);
         }
     }
-    else
-    {
-        velocity = direction * (WALK_FACTOR * REFERENCE_FRAME_TIME);
-    }
+    const sf::Vector2f velocity = direction * (factor * REFERENCE_FRAME_TIME);
 
     // Runs in the frame a dash ends too, so that frame already counts toward the cooldown.
     if (!m_isDashing && m_isOnCooldown)

@@ -8,6 +8,7 @@
 #include "physics/RigidBodyComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fyr_gd
 {
@@ -62,9 +63,24 @@ void PhysicsManager::forgetBody(RigidBodyComponent& component)
     m_bodies.erase(it);
 }
 
+int PhysicsManager::stepCount(float deltaTime)
+{
+    // The slack keeps a frame of exactly n × MAX_STEP_TIME (1/60 s: two steps) from rounding up to n + 1.
+    constexpr double SLACK = 1e-4;
+    const double steps = std::ceil(static_cast<double>(deltaTime) / MAX_STEP_TIME - SLACK);
+    return steps > 1.0 ? static_cast<int>(steps) : 1;
+}
+
 void PhysicsManager::update(float deltaTime)
 {
-    s_world->Step(deltaTime, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    // Several short steps rather than one frame-long step: b2_maxTranslation would otherwise cut off fast
+    // bodies (a dash at 60 FPS by 14 %, diagonally by 39 %). The steps cover exactly this frame's time, so
+    // the velocities set in this frame's object update move the bodies for exactly that long; the queue and
+    // the pose copy come after the last step.
+    const int steps = stepCount(deltaTime);
+    const float stepTime = deltaTime / static_cast<float>(steps);
+    for (int step = 0; step < steps; ++step)
+        s_world->Step(stepTime, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     runQueuedActions();
 
     std::size_t i = 0;

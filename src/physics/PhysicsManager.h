@@ -25,6 +25,10 @@ public:
     static constexpr float GRAVITY_Y = 0.049f;
     static constexpr int32 VELOCITY_ITERATIONS = 8;
     static constexpr int32 POSITION_ITERATIONS = 3;
+    /// Longest world step in seconds. Box2D moves a body at most b2_maxTranslation (2 m, 60 px) per step,
+    /// so a step must be short enough for the fastest body (a diagonal dash, about 196 m/s) to cover its
+    /// velocity × time.
+    static constexpr float MAX_STEP_TIME = 1.0f / 120.0f;
 
     PhysicsManager() = default;
     /// Stops the world and the event bus calling this manager: it withdraws as the contact listener and
@@ -37,9 +41,9 @@ public:
     /// destroyed. Rigid bodies created before this call are not tracked.
     void init();
 
-    /// One world step of exactly deltaTime (contacts are reported inside it), then the queued actions,
-    /// then each tracked body's pose is copied onto its object. A rigid body whose object is marked for
-    /// deletion has its body taken out of play here.
+    /// Advances the world by exactly deltaTime in stepCount(deltaTime) equal steps (contacts are reported
+    /// inside them), then runs the queued actions, then copies each tracked body's pose onto its object.
+    /// A rigid body whose object is marked for deletion has its body taken out of play here.
     void update(float deltaTime);
 
     /// Stops listening, takes the bodies of components that outlived the run out of the world, runs the
@@ -52,6 +56,10 @@ public:
 
     /// The one world of the process; it lives until the process ends and serves every run.
     static const std::shared_ptr<b2World>& getWorld();
+
+    /// How many equal world steps a frame of deltaTime seconds takes: at least one (a frame of 0 s still
+    /// updates contacts), and as few as keep each step within MAX_STEP_TIME.
+    static int stepCount(float deltaTime);
 
     /// Destroys body the next time the queue runs (after the next step, or in shutdown).
     static void queueDestroyBody(b2Body* body);
