@@ -13,7 +13,7 @@ PACKAGES=(
   libopenal1 libopenal-data
   fonts-dejavu-core fonts-sixtyfour
   gnuplot-nox  # make bench plots its frame times
-  dpkg-dev fakeroot  # make package: dpkg-shlibdeps, dpkg-buildflags
+  dpkg-dev  # make package: dpkg-shlibdeps, dpkg-buildflags
   lintian desktop-file-utils appstream  # the checks of the package
 )
 
