@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-sixtyfour
   gnuplot-nox  # make bench plots its frame times
   dpkg-dev  # make package: dpkg-shlibdeps, dpkg-buildflags
-  lintian desktop-file-utils appstream  # the checks of the package
+  lintian desktop-file-utils appstream man-db  # the checks of the package
 )
 
 missing=()

@@ -56,7 +56,9 @@ def check_plays(prefix):
 def run():
     prefix = tempfile.mkdtemp(prefix="quagmoor-prefix-")
     try:
-        status, output = pkg.run(["cmake", "--install", build_dir(), "--prefix", prefix])
+        # Named by its component, the install leaves the build's install_manifest.txt, which lists what the
+        # developer installed for real, alone.
+        status, output = pkg.run(["cmake", "--install", build_dir(), "--prefix", prefix, "--component", "Unspecified"])
         play.check(status == 0, f"cmake --install failed:\n{output}")
         check_layout(prefix)
         check_plays(prefix)
