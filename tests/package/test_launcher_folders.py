@@ -36,10 +36,14 @@ def start(command, env):
 
 
 def folder(base, *parts, mode=0o755):
-    path = os.path.join(base, *parts)
-    os.makedirs(path, exist_ok=True)
-    if os.geteuid() == 0:
-        os.chown(path, NOBODY, NOBODY)
+    """Makes base/parts..., each new folder the player's; the last one gets mode."""
+    path = base
+    for part in parts:
+        path = os.path.join(path, part)
+        if not os.path.isdir(path):
+            os.mkdir(path)
+            if os.geteuid() == 0:
+                os.chown(path, NOBODY, NOBODY)
     os.chmod(path, mode)
     return path
 
@@ -48,8 +52,9 @@ def refusal_cases(tmp):
     """(what, environment, the folder the message must name)."""
     read_only_data = folder(tmp, "read-only-data", mode=0o555)
     writable_data = folder(tmp, "data")
-    read_only_bin = folder(folder(writable_data, "quagmoor"), "bin", mode=0o555)
+    read_only_bin = folder(writable_data, "quagmoor", "bin", mode=0o555)
     locked = folder(tmp, "locked", mode=0o555)
+    own_assets = folder(tmp, "own", "quagmoor", "assets")
     return [
         ("a read-only XDG_DATA_HOME", {"XDG_DATA_HOME": read_only_data, "HOME": tmp},
          os.path.join(read_only_data, "quagmoor", "bin")),
@@ -57,6 +62,8 @@ def refusal_cases(tmp):
         ("a missing home that cannot be made", {"HOME": os.path.join(locked, "home")},
          os.path.join(locked, "home", ".local", "share", "quagmoor", "bin")),
         ("neither XDG_DATA_HOME nor HOME", {}, "XDG_DATA_HOME nor HOME"),
+        ("a folder of the player's own where the assets link belongs",
+         {"XDG_DATA_HOME": os.path.dirname(os.path.dirname(own_assets))}, own_assets),
     ]
 
 
@@ -70,15 +77,27 @@ def check_refusals(launcher, tmp):
                    f"{what}: the launcher's message does not name {named}: {output!r}")
 
 
+def check_missing_installation(root, tmp):
+    """A launcher copied away from its installation finds no game beside it and says so."""
+    stray = os.path.join(folder(tmp, "stray", "games"), "quagmoor")
+    shutil.copy(root.path(pkg.LAUNCHER), stray)
+    status, output = start([stray], {"HOME": folder(tmp, "stray-home")})
+    play.check(status == 1 and output.startswith("quagmoor: the game program ") and "missing" in output,
+               f"a launcher without its game exited with {status}: {output!r}")
+
+
 def check_home_fallback(root, launcher, tmp):
     home = folder(tmp, "home")
+    player = os.path.join(home, ".local", "share", "quagmoor")
+    # A link left by an earlier installation elsewhere is pointed at this one.
+    os.symlink("/nonexistent/share/games/quagmoor/assets",
+               os.path.join(folder(home, ".local", "share", "quagmoor"), "assets"))
     status, output = start([launcher], {"HOME": home})
     # The game fails without a display; the launcher hands over its exit status unchanged.
     direct_status, direct_output = start([root.path(pkg.PROGRAM)], {"HOME": home})
     play.check(GAME_STARTED in output, f"the launcher did not start the game: {output!r}")
     play.check(status == direct_status and status != 0,
                f"the launcher exited with {status}, the game itself with {direct_status}")
-    player = os.path.join(home, ".local", "share", "quagmoor")
     play.check(os.path.isdir(os.path.join(player, "bin")), f"without XDG_DATA_HOME {player}/bin was not made")
     play.check(os.path.realpath(os.path.join(player, "assets")) == os.path.realpath(root.path(pkg.ASSETS)),
                f"{player}/assets does not lead to the installed assets")
@@ -91,6 +110,7 @@ def run():
         try:
             os.chmod(tmp, 0o755)
             check_refusals(launcher, tmp)
+            check_missing_installation(root, tmp)
             check_home_fallback(root, launcher, tmp)
         finally:
             for path, folders, _ in os.walk(tmp):
