@@ -6,7 +6,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: deps build run test format assets bench test-sanitize fuzz soak
+.PHONY: deps build run test format assets bench test-sanitize fuzz soak package install
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +20,14 @@ run: build
 
 test: build
 	@bash scripts/test.sh $(BUILD_DIR)
+
+# The Debian package, optimised, in build-package/ (quagmoor_<version>_<arch>.deb).
+package: deps
+	@bash scripts/package.sh build-package
+
+# Installs the game under CMAKE_INSTALL_PREFIX (default /usr/local; PREFIX=~/.local for one user).
+install: build
+	@cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
 
 format: deps
 	@bash scripts/format.sh
@@ -36,11 +44,12 @@ fuzz: deps
 soak: build
 	@ALSOFT_DRIVERS=null /usr/bin/python3 scripts/soak.py
 
-# Rewrites every generated picture, sound and the map under assets/ (the results are committed).
+# Rewrites every generated picture, sound and the map under assets/ and the icons under packaging/icons/
+# (the results are committed).
 assets: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD_DIR) --target quagmoor_assetgen -j $(JOBS)
-	@$(BUILD_DIR)/tools/quagmoor_assetgen assets
+	@$(BUILD_DIR)/tools/quagmoor_assetgen assets packaging/icons
 
 # An optimised build of the game and the floor program in build-bench/, then a scripted run under Xvfb.
 bench: deps

@@ -13,6 +13,8 @@ PACKAGES=(
   libopenal1 libopenal-data
   fonts-dejavu-core fonts-sixtyfour
   gnuplot-nox  # make bench plots its frame times
+  dpkg-dev  # make package: dpkg-shlibdeps, dpkg-buildflags
+  lintian desktop-file-utils appstream man-db  # the checks of the package
 )
 
 missing=()

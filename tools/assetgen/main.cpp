@@ -1,4 +1,5 @@
 #include "assetgen/Characters.h"
+#include "assetgen/Icons.h"
 #include "assetgen/Level.h"
 #include "assetgen/Props.h"
 #include "assetgen/Screens.h"
@@ -20,11 +21,13 @@ struct Step
 };
 } // namespace
 
-/// Writes every generated asset into the folder given as the only argument (default: assets).
+/// Writes every generated asset into the folder given as the first argument (default: assets) and the
+/// application icons into the second (default: packaging/icons).
 int main(int argc, char** argv)
 {
     using namespace fyr_gd::assetgen;
     const std::string assetsDir = argc > 1 ? argv[1] : "assets";
+    const std::string iconsDir = argc > 2 ? argv[2] : "packaging/icons";
     for (const char* folder : {"Tiles", "Sprites", "Screens", "Musik"})
         std::filesystem::create_directories(std::filesystem::path(assetsDir) / folder);
 
@@ -43,6 +46,7 @@ int main(int argc, char** argv)
         {"main music", writeMainMusic},
         {"hit sound", writeHitSound},
         {"pick-up sound", writePickupSound},
+        {"application icons", [&iconsDir](const std::string&) { return writeIcons(iconsDir); }},
     };
     int failures = 0;
     for (const Step& step : steps)
