@@ -13,7 +13,7 @@ namespace fyr_gd
 {
 
 Game::Game(uint32_t width, uint32_t height, const std::string& title)
-    : m_width(width), m_height(height), m_title(title)
+    : m_width(width), m_height(height), m_title(title), m_letterbox(sf::Vector2u(width, height))
 {
 }
 
@@ -121,6 +121,8 @@ void Game::draw()
     ProfileScope profileScope("fyr_gd::Game::draw");
 
     m_window.clear(sf::Color(0, 0, 0, 255));
+    // After the update, which set the states' views, and before anything is drawn through them.
+    m_letterbox.apply(m_window, m_gui);
     m_gameStateManager.draw();
 
     // Above the state and below the GUI; the queue is emptied even when nothing is shown.

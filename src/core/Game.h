@@ -2,6 +2,7 @@
 
 #include "core/GameStateManager.h"
 #include "core/Gui.h"
+#include "core/Letterbox.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
@@ -39,7 +40,7 @@ private:
     void setupInput();
     /// One frame of logic: input, pending state switch, current state, debug-draw toggle, FPS title.
     void update();
-    /// One frame of drawing: clear, current state, debug shapes (when on), GUI, display.
+    /// One frame of drawing: clear, letterbox, current state, debug shapes (when on), GUI, display.
     void draw();
 
     uint32_t m_width;
@@ -53,6 +54,8 @@ private:
     uint32_t m_fps = 0;
     sf::Clock m_fpsClock;
     tgui::Gui m_gui;
+    /// Fits the states' m_width x m_height picture into the window, whatever its size.
+    Letterbox m_letterbox;
 };
 
 } // namespace fyr_gd
