@@ -215,3 +215,17 @@ def counter_pixels(shot):
     left, top, right, bottom = play.POINTS_BOX
     near = play.close_to(play.WHITE, 30)
     return {(x, y) for y in range(top, bottom) for x in range(left, right) if near(shot.picture.pixels[x, y])}
+
+
+def content_shift(before, after, box=(250, 150, 550, 350), most=240):
+    """How many picture pixels the level moved to the right on the screen between two Letterboxed shots
+    (negative: to the left), found as the horizontal shift that matches box best. The camera follows the
+    player, so a player walking left moves the level to the right."""
+    def band(shot, dx):
+        left, top, right, bottom = box
+        return shot.picture.image.crop((left + dx, top, right + dx, bottom))
+    reference = band(before, 0)
+
+    def mismatch(dx):
+        return sum(channel_difference(reference, band(after, dx)).histogram()[9:])
+    return min(range(-most, most + 1), key=mismatch)
