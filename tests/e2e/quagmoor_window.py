@@ -106,7 +106,7 @@ def bars_problem(shot):
     image = shot.window
     left, top, width, height = shot.viewport
     right, bottom = left + width, top + height
-    if (image.width, image.height) < (right, bottom):
+    if image.width < right or image.height < bottom:
         return f"the window is {image.width} x {image.height}, too small for the picture at {shot.viewport}"
     bars = [box for box in ((0, 0, left, image.height), (right, 0, image.width, image.height),
                             (left, 0, right, top), (left, bottom, right, image.height))
