@@ -52,3 +52,33 @@ TEST(Gui, ReportsThatNoWidgetUsesAnEvent)
     event.key.code = sf::Keyboard::Space;
     EXPECT_FALSE(gui.handleEvent(event));
 }
+
+// Needs a display for the OpenGL context.
+TEST(Gui, PlacesItsWidgetsInItsOwnViewAndViewport)
+{
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(8, 8));
+    tgui::Gui gui;
+    gui.setTarget(target);
+    auto widget = std::make_shared<sf::RectangleShape>(sf::Vector2f(1.f, 1.f));
+    widget->setFillColor(sf::Color::Red);
+    widget->setPosition(1.f, 1.f);
+    gui.add(widget);
+
+    // Widget coordinates 0..2 shown twice as large on the top-right quarter (pixels 4..8, 0..4).
+    gui.setAbsoluteView(sf::FloatRect(0.f, 0.f, 2.f, 2.f));
+    gui.setRelativeViewport(sf::FloatRect(0.5f, 0.f, 0.5f, 0.5f));
+    const sf::View stateView(sf::FloatRect(100.f, 100.f, 8.f, 8.f));
+    target.setView(stateView);
+
+    struct Probe
+    {
+        unsigned x, y;
+        sf::Color colour;
+    };
+    for (const Probe& probe : {Probe{6, 2, sf::Color::Red}, Probe{7, 3, sf::Color::Red},
+                               Probe{5, 1, sf::Color::Black}, Probe{1, 1, sf::Color::Black}})
+        EXPECT_EQ(pixelAfterDrawing(target, gui, probe.x, probe.y), probe.colour)
+            << probe.x << ", " << probe.y;
+    EXPECT_EQ(target.getView().getCenter(), stateView.getCenter());
+}

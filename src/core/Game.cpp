@@ -13,8 +13,20 @@
 namespace fyr_gd
 {
 
+namespace
+{
+/// Handled by the window code on its release (one switch per stroke, whatever the key repeat does).
+constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
+
+bool isFullScreenKey(const sf::Event& event)
+{
+    return (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased) &&
+           event.key.code == FULL_SCREEN_KEY;
+}
+} // namespace
+
 Game::Game(uint32_t width, uint32_t height, const std::string& title)
-    : m_width(width), m_height(height), m_title(title)
+    : m_width(width), m_height(height), m_title(title), m_letterbox(sf::Vector2u(width, height))
 {
 }
 
@@ -42,6 +54,13 @@ void Game::run()
                 processEventsScope.stop();
                 frameScope.stop();
                 return;
+            }
+            if (isFullScreenKey(event))
+            {
+                // The window's own key: neither an action of the states nor a GUI event.
+                if (event.type == sf::Event::KeyReleased)
+                    toggleFullScreen();
+                continue;
             }
             // A lost focus releases every key: keys let go in another window send no release here.
             if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
@@ -117,7 +136,12 @@ void Game::update()
     // The frame that closed a period counts toward the next one.
     ++m_frameCount;
 
-    m_window.setTitle(m_title + " | FPS: " + std::to_string(m_fps));
+    m_window.setTitle(fpsTitle());
+}
+
+std::string Game::fpsTitle() const
+{
+    return m_title + " | FPS: " + std::to_string(m_fps);
 }
 
 void Game::draw()
@@ -125,6 +149,8 @@ void Game::draw()
     ProfileScope profileScope("fyr_gd::Game::draw");
 
     m_window.clear(sf::Color(0, 0, 0, 255));
+    // After the update, which set the states' views, and before anything is drawn through them.
+    m_letterbox.apply(m_window, m_gui);
     m_gameStateManager.draw();
 
     // Above the state and below the GUI; the queue is emptied even when nothing is shown.
@@ -132,6 +158,19 @@ void Game::draw()
 
     m_gui.draw();
     m_window.display();
+}
+
+void Game::toggleFullScreen()
+{
+    // Recreating resets the view to the new window's default; the states' view must survive the switch.
+    const sf::View view = m_window.getView();
+    m_fullScreen = !m_fullScreen;
+    if (m_fullScreen)
+        m_window.create(sf::VideoMode::getDesktopMode(), fpsTitle(), sf::Style::Fullscreen);
+    else
+        m_window.create(sf::VideoMode(m_width, m_height, 32), fpsTitle(), sf::Style::Default);
+    m_window.setView(view);
+    m_inputManager->releaseAll();
 }
 
 } // namespace fyr_gd

@@ -2,6 +2,7 @@
 
 #include "core/GameStateManager.h"
 #include "core/Gui.h"
+#include "core/Letterbox.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
@@ -41,8 +42,14 @@ private:
     void setupInput();
     /// One frame of logic: input, pending state switch, current state, debug-draw toggle, FPS title.
     void update();
-    /// One frame of drawing: clear, current state, debug shapes (when on), GUI, display.
+    /// One frame of drawing: clear, letterbox, current state, debug shapes (when on), GUI, display.
     void draw();
+    /// Switches between the window and full screen on the desktop's current mode. SFML has to recreate the
+    /// window for that; the view and the title carry over, and key states are cleared because the releases
+    /// of keys held now would reach only the old window.
+    void toggleFullScreen();
+    /// The title shown every frame: m_title, " | FPS: " and the last FPS figure.
+    std::string fpsTitle() const;
 
     uint32_t m_width;
     uint32_t m_height;
@@ -55,6 +62,9 @@ private:
     uint32_t m_fps = 0;
     sf::Clock m_fpsClock;
     tgui::Gui m_gui;
+    /// Fits the states' m_width x m_height picture into the window, whatever its size.
+    Letterbox m_letterbox;
+    bool m_fullScreen = false;
 };
 
 } // namespace fyr_gd

@@ -39,6 +39,13 @@ void InputManager::process(const sf::Event& event)
     m_eventFrameKeys[code] = event.type == sf::Event::KeyPressed;
 }
 
+void InputManager::releaseAll()
+{
+    m_lastFrameKeys.fill(false);
+    m_thisFrameKeys.fill(false);
+    m_eventFrameKeys.fill(false);
+}
+
 void InputManager::update()
 {
     m_lastFrameKeys = m_thisFrameKeys;

@@ -30,6 +30,10 @@ public:
     /// key is down only once its press arrives. Other events and unknown keys (code -1) are ignored.
     void process(const sf::Event& event);
 
+    /// Forgets every key state, as if no key had ever been down: nothing is reported down, pressed or
+    /// released until new key events arrive. For when the window that would send the releases goes away.
+    void releaseAll();
+
     /// Moves the key states on by one frame. Call once per frame, before anything queries them.
     void update();
 

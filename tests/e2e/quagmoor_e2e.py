@@ -144,13 +144,16 @@ class GameSession:
     game_folder: run the game in this existing folder (it must have ../assets) instead of a temporary one;
     its files are left there. The X server's and the game's logs still go to a temporary folder.
     command_prefix: words placed before the game's path, for example to start it as another user.
+    screen_size: (width, height) of the private X server's screen.
     """
 
-    def __init__(self, env=None, binary=None, keep_folder=False, game_folder=None, command_prefix=()):
+    def __init__(self, env=None, binary=None, keep_folder=False, game_folder=None, command_prefix=(),
+                 screen_size=(1600, 1200)):
         self.binary = binary or game_binary()
         self.command_prefix = list(command_prefix)
         self.keep_folder = keep_folder
         self.game_folder = game_folder
+        self.screen_size = screen_size
         self.extra_env = {"ALSOFT_DRIVERS": "null"}
         self.extra_env.update(env or {})
         self.xvfb = None
@@ -186,7 +189,7 @@ class GameSession:
             os.mkdir(self.folder)
             os.symlink(os.path.join(source_dir(), "assets"), os.path.join(self.root_folder, "assets"))
 
-        self.xvfb = Xvfb(os.path.join(self.root_folder, "xvfb.log"))
+        self.xvfb = Xvfb(os.path.join(self.root_folder, "xvfb.log"), *self.screen_size)
         self.display = with_display_retries(lambda: display.Display(self.xvfb.name))
         self._launch()
 
