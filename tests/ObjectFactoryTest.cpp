@@ -363,7 +363,10 @@ TEST_F(ObjectFactory, APlayerIndexWithoutKeyBindingsMovesNothingButTheObjectStil
                       " is not a player index from 0 to " + std::to_string(PLAYER_COUNT - 1) + "\n");
         expectComponents(*m_built[0], {is<RigidBodyComponent>(), is<ColliderComponent>(),
                                        is<HealthComponent>(), is<PointsComponent>()});
-        EXPECT_EQ(m_built[0]->getComponent<HealthComponent>()->m_health, 100);
-        EXPECT_EQ(m_built[0]->getComponent<PointsComponent>()->m_points, 0);
+        const auto health = m_built[0]->getComponent<HealthComponent>();
+        const auto points = m_built[0]->getComponent<PointsComponent>();
+        ASSERT_TRUE(health && points) << "the object is the player all the same";
+        EXPECT_EQ(health->m_health, 100);
+        EXPECT_EQ(points->m_points, 0);
     }
 }
