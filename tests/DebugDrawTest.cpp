@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -154,50 +155,65 @@ TEST(DebugDraw, AxisLinesShowTheBodyXAxisAndUp)
     }
 }
 
-TEST(DebugDraw, PolygonShapeLiesExactlyOverItsObjectAlsoWhenRotated)
+TEST(DebugDraw, OutlinesLieExactlyOverTheirShapeInWorldPixels)
 {
     b2PolygonShape box;
     b2FixtureDef unused = fyr_gd::ColliderComponent::makeBoxFixtureDef(box, 32, 48, 0.0f, false);
     (void)unused;
-    auto& debugDraw = DebugDraw::getInstance();
-    for (const float rotation : {0.0f, 30.0f, 90.0f})
+    b2AABB bounds;
+    bounds.lowerBound.Set(1.0f, 2.0f);
+    bounds.upperBound.Set(3.0f, 5.0f);
+    struct Case
     {
-        SCOPED_TRACE(rotation);
-        auto object = fyr_gd::GameObject::create("Player0");
-        object->setPosition(120, 80);
-        object->setRotation(rotation);
+        const char* what;
+        /// Queues the outline and says where its corners must lie on the screen.
+        std::function<std::vector<sf::Vector2f>(DebugDraw&)> draw;
+        sf::Color outline;
+        sf::Color fill;
+    };
+    const auto boxOfObjectTurnedBy = [&](float rotation)
+    {
+        return [&box, rotation](DebugDraw& debugDraw)
+        {
+            auto object = fyr_gd::GameObject::create("Player0");
+            object->setPosition(120, 80);
+            object->setRotation(rotation);
+            debugDraw.drawPolygonShape(box, *object, b2Color(0, 1, 0, 1));
+            std::vector<sf::Vector2f> corners;
+            for (const sf::Vector2f corner : {sf::Vector2f(0, 0), {32, 0}, {32, 48}, {0, 48}})
+                corners.push_back(object->getTransform().transformPoint(corner));
+            return corners;
+        };
+    };
+    const sf::Color green(0, 255, 0, 255);
+    const std::vector<Case> cases = {
+        {"a collider's box", boxOfObjectTurnedBy(0.0f), green, sf::Color(0, 255, 0, 80)},
+        {"a collider's box turned by 30 degrees", boxOfObjectTurnedBy(30.0f), green,
+         sf::Color(0, 255, 0, 80)},
+        {"a collider's box turned by 90 degrees", boxOfObjectTurnedBy(90.0f), green,
+         sf::Color(0, 255, 0, 80)},
+        {"a bounding box, unfilled",
+         [&bounds](DebugDraw& debugDraw)
+         {
+             debugDraw.drawAABB(bounds, sf::Color::Green);
+             return std::vector<sf::Vector2f>{{30, 60}, {90, 60}, {90, 150}, {30, 150}};
+         },
+         sf::Color::Green, sf::Color::Transparent},
+    };
+    auto& debugDraw = DebugDraw::getInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
         debugDraw.getShapes().clear();
-        debugDraw.drawPolygonShape(box, *object, b2Color(0, 1, 0, 1));
-
+        const std::vector<sf::Vector2f> corners = c.draw(debugDraw);
         const auto& outline = shapeAt<sf::ConvexShape>(0);
         ASSERT_EQ(outline.getPointCount(), 4u);
-        const std::vector<sf::Vector2f> corners{{0, 0}, {32, 0}, {32, 48}, {0, 48}};
         for (std::size_t i = 0; i < 4; ++i)
-            expectPoint(outline.getTransform().transformPoint(outline.getPoint(i)),
-                        object->getTransform().transformPoint(corners[i]));
-        EXPECT_EQ(outline.getOutlineColor(), sf::Color(0, 255, 0, 255));
-        EXPECT_EQ(outline.getFillColor(), sf::Color(0, 255, 0, 80));
+            expectPoint(outline.getTransform().transformPoint(outline.getPoint(i)), corners[i]);
+        EXPECT_EQ(outline.getOutlineColor(), c.outline);
+        EXPECT_EQ(outline.getFillColor(), c.fill);
         EXPECT_EQ(outline.getOutlineThickness(), 1.0f);
     }
-}
-
-TEST(DebugDraw, BoundingBoxIsAnUnfilledOutlineInWorldPixels)
-{
-    auto& debugDraw = DebugDraw::getInstance();
-    b2AABB box;
-    box.lowerBound.Set(1.0f, 2.0f);
-    box.upperBound.Set(3.0f, 5.0f);
-    debugDraw.drawAABB(box, sf::Color::Green);
-
-    const auto& outline = shapeAt<sf::ConvexShape>(0);
-    ASSERT_EQ(outline.getPointCount(), 4u);
-    const std::vector<sf::Vector2f> expected{{30, 60}, {90, 60}, {90, 150}, {30, 150}};
-    for (std::size_t i = 0; i < 4; ++i)
-        expectPoint(outline.getPoint(i), expected[i]);
-    EXPECT_EQ(outline.getPosition(), sf::Vector2f(0, 0));
-    EXPECT_EQ(outline.getFillColor(), sf::Color::Transparent);
-    EXPECT_EQ(outline.getOutlineColor(), sf::Color::Green);
-    EXPECT_EQ(outline.getOutlineThickness(), 1.0f);
 }
 
 TEST(DebugDraw, RemainingDrawOperationsQueueShapesInPixelsWithTheirOwnAlpha)

@@ -1,4 +1,6 @@
 #include "screens/EndState.h"
+#include "screens/MainState.h"
+#include "screens/ScoreFile.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
 #include "support/TextFile.h"
@@ -6,7 +8,9 @@
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace fyr_gd
 {
@@ -205,4 +209,64 @@ TEST(EndState, MissingPictureStillReadsTheNumbersAndIsRetriedAtTheNextEntry)
     EXPECT_EQ(Access::title(end).getString(), "The Knights caught you!");
     EXPECT_EQ(Access::score(end).getString(), "Here is your Score 12");
     EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Playing);
+}
+
+TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
+{
+    struct Case
+    {
+        const char* what;
+        const char* oldScore;
+    };
+    // Before, the screen read the older file: the last run's number, or nothing at all.
+    const std::vector<Case> cases = {{"an older score.txt", "7\n"}, {"no score.txt yet", nullptr}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("score.txt");
+        if (c.oldScore != nullptr)
+            writeText("score.txt", c.oldScore);
+        writeText("highscores.txt", "50\n40\n");
+        // A folder where the saves put their temporary files makes both saves fail.
+        for (const char* file : {"score.txt", "highscores.txt"})
+            std::filesystem::create_directory(std::string(file) + fyr_gd::SCORE_TEMP_SUFFIX);
+
+        ScreenRig rig;
+        auto main = std::make_shared<fyr_gd::MainState>(&rig.manager, &rig.game);
+        auto end = std::make_shared<EndState>(&rig.manager, &rig.game);
+        rig.manager.addState("MainState", main);
+        rig.manager.addState("EndState", end);
+        {
+            StreamCapture err(sf::err());
+            rig.manager.setState("MainState");
+            ScreenRig::nextInputFrame();
+            rig.manager.update(0.f);
+        }
+        main->addPoints(12);
+        ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
+        rig.manager.update(0.016f);
+        StreamCapture writeErrors(std::cerr);
+        StreamCapture readErrors(sf::err());
+        ScreenRig::releaseKey(sf::Keyboard::Escape);
+        rig.manager.update(0.016f);
+
+        EXPECT_EQ(writeErrors.text(), "Error opening file: highscores.txt\nError opening file: score.txt\n");
+        EXPECT_EQ(Access::score(*end).getString(), "Here is your Score 12");
+        EXPECT_EQ(Access::yourScore(*end), 12);
+        EXPECT_EQ(Access::highscores(*end), (std::vector<int>{50, 40}));
+        EXPECT_EQ(readText("score.txt"), c.oldScore != nullptr ? c.oldScore : "");
+        EXPECT_EQ(readErrors.text().find("Error opening file"), std::string::npos) << readErrors.text();
+
+        // The next entry reads the file again once a save has worked.
+        for (const char* file : {"score.txt", "highscores.txt"})
+            std::filesystem::remove(std::string(file) + fyr_gd::SCORE_TEMP_SUFFIX);
+        rig.manager.setState("MainState");
+        rig.manager.update(0.f);
+        ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
+        rig.manager.update(0.016f);
+        ScreenRig::releaseKey(sf::Keyboard::Escape);
+        rig.manager.update(0.016f);
+        EXPECT_EQ(Access::score(*end).getString(), "Here is your Score 0");
+        EXPECT_EQ(readText("score.txt"), "0\n");
+    }
 }

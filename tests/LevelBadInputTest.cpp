@@ -95,15 +95,21 @@ TEST(LevelBadInput, AMapThatCannotBeReadIsReportedAndTheRunStillPlaysAndSaves)
     }
 }
 
-TEST(LevelBadInput, PowerUpsOfAMapSmallerThanTheSpawnMarginsStayInsideTheWorld)
+TEST(LevelBadInput, OnAMapSmallerThanTheSpawnMarginsEveryPowerUpAppearsAtTheMarginCorner)
 {
+    // A 32 x 32 map leaves no room inside its 50-pixel margins: the spawn area shrinks to its top-left
+    // corner (50, 50), which lies outside this map but inside the world, and the run plays on.
     quagmoor_test::PrivateAssets assets;
     assets.replace("map2.0.tmj", mapWithPlayer(2, 2, 16));
     EXPECT_EQ(playOneRun(), "");
     const PowerUpManager& powerUps = PowerUpManager::getInstance();
     EXPECT_EQ(powerUps.m_spawnMin, sf::Vector2i(50, 50));
-    std::mt19937 generator(7);
-    EXPECT_EQ(powerUps.drawPosition(generator), sf::Vector2f(50.f, 50.f));
+    EXPECT_EQ(powerUps.m_spawnMax, sf::Vector2i(32 - 50, 32 - 50));
+    for (unsigned seed : {7u, 8u, 1234u})
+    {
+        std::mt19937 generator(seed);
+        EXPECT_EQ(powerUps.drawPosition(generator), sf::Vector2f(50.f, 50.f)) << "seed " << seed;
+    }
 }
 
 TEST(LevelBadInput, TheSpawnAreaOfAMapWiderThanAnIntCanCountIsCutAtTheLargestInt)

@@ -1,21 +1,29 @@
 #include "screens/MainState.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
+#include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
 #include "level/TileMapLoader.h"
+#include "physics/RigidBodyComponent.h"
 #include "rendering/CameraRenderComponent.h"
 #include "support/ScreenTestSupport.h"
+#include "support/SpriteSheet.h"
 #include "support/StreamCapture.h"
 #include "support/TestWorkspace.h"
 #include "support/TextFile.h"
 
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fyr_gd
 {
@@ -37,7 +45,76 @@ using namespace quagmoor_test;
 namespace
 {
 
-/// A gameplay state driven by its own state manager, next to a recording end screen.
+/// Frames of 1/64 s: their sums (2 s of cooldown, 1 s between movement tests) are exact in single precision.
+constexpr float FRAME = 1.f / 64.f;
+constexpr int FRAMES_PER_SECOND = 64;
+/// Where the test level's player starts: far enough from the world's corner for the camera to centre it.
+const sf::Vector2f PLAYER_START(1000.f, 800.f);
+
+/// The test level: a 40 x 30 map of 32 px tiles without tiles, on the layer "GameObjects" the player at
+/// PLAYER_START with playerIndex as "InputPlayerIdx", and the steered "Enemy1" on the same line at enemyX.
+std::string levelMap(int playerIndex, int enemyX)
+{
+    const auto sprite = [](const std::string& name, int x, const std::string& role)
+    {
+        return R"({"name": ")" + name + R"(", "type": "Sprite", "x": )" + std::to_string(x) +
+               R"(, "y": 800, "width": 32, "height": 32, "properties": [
+            {"name": "Texture", "type": "string", "value": ")" +
+               name + R"(.png"},
+            {"name": "Columns", "type": "int", "value": 4}, {"name": "Rows", "type": "int", "value": 4},
+            {"name": "AnimationSpeed", "type": "float", "value": 0.1}, )" +
+               role + "]}";
+    };
+    return R"({"width": 40, "height": 30, "tilewidth": 32, "tileheight": 32, "orientation": "orthogonal",
+        "infinite": false, "tilesets": [], "layers": [{"name": "GameObjects", "type": "objectgroup",
+        "objects": [)" +
+           sprite("Player0", static_cast<int>(PLAYER_START.x),
+                  R"({"name": "InputPlayerIdx", "type": "int", "value": )" + std::to_string(playerIndex) +
+                      "}") +
+           ", " + sprite("Enemy1", enemyX, R"({"name": "InputEnemyIdx", "type": "int", "value": 1})") +
+           "]}]}";
+}
+
+/// While it lives the working folder is level/bin, whose "../assets" holds the test level's map, its sprite
+/// sheets, and the game's font and sounds.
+class InTestLevel
+{
+public:
+    InTestLevel(int playerIndex, int enemyX) : m_old(std::filesystem::current_path())
+    {
+        const std::filesystem::path assets = workDir() / "level" / "assets";
+        std::filesystem::create_directories(assets);
+        std::filesystem::create_directories(workDir() / "level" / "bin");
+        // A white player and a red enemy.
+        writeSpriteSheet("level/assets/Player0.png", 128, 128);
+        sf::Image enemy;
+        enemy.create(128, 128, sf::Color::Red);
+        enemy.saveToFile((assets / "Enemy1.png").string());
+        writeText((assets / MAP_FILE_NAME).string(), levelMap(playerIndex, enemyX));
+        for (const char* shared : {"ARCADECLASSIC.TTF", "Musik"})
+            std::filesystem::create_symlink(sourceDir() / "assets" / shared, assets / shared);
+        std::filesystem::current_path(workDir() / "level" / "bin");
+    }
+    ~InTestLevel() { std::filesystem::current_path(m_old); }
+
+private:
+    std::filesystem::path m_old;
+};
+
+/// The game's key bindings, as the game makes them at start-up.
+void bindGameKeys()
+{
+    InputManager& input = InputManager::getInstance();
+    input.bind("Exit", sf::Keyboard::Escape, 0);
+    input.bind("up", sf::Keyboard::W, 0);
+    input.bind("left", sf::Keyboard::A, 0);
+    input.bind("down", sf::Keyboard::S, 0);
+    input.bind("right", sf::Keyboard::D, 0);
+    input.bind("space", sf::Keyboard::Space, 0);
+}
+
+/// A gameplay state driven frame by frame by its own state manager, next to a recording end screen. Keys
+/// go down and up through window events, as in the game's main loop.
 struct RunRig
 {
     RunRig()
@@ -46,162 +123,393 @@ struct RunRig
     {
         screen.manager.addState("MainState", main);
         screen.manager.addState("EndState", end);
+        bindGameKeys();
     }
 
-    /// Enters the gameplay state with a level that has no map, and gives it a hand-made player.
-    std::shared_ptr<GameObject> startWithPlayer(sf::Vector2f position, int points, int health)
+    /// Enters the gameplay state, which builds its level from the map in "../assets", in a frame of 0 s.
+    void start()
     {
+        screen.manager.setState("MainState");
+        frame(0.f);
+    }
+
+    /// Enters the gameplay state with no "../assets" at all: no map, music or font.
+    void startWithoutAssets()
+    {
+        WithoutAssets away;
+        StreamCapture err(std::cerr);
+        StreamCapture sfErr(sf::err());
+        screen.manager.setState("MainState");
+        frame(0.f);
+        startErrors = sfErr.text();
+        startStdErrors = err.text();
+    }
+
+    std::shared_ptr<GameObject> player() { return Access::objects(*main).getGameObject("Player0"); }
+
+    /// The key goes down (or up) in the next frame.
+    void keyDown(sf::Keyboard::Key key) { m_events.push_back({sf::Event::KeyPressed, key}); }
+    void keyUp(sf::Keyboard::Key key) { m_events.push_back({sf::Event::KeyReleased, key}); }
+
+    /// One frame of the main loop: the key events, the input's new frame, the state's update.
+    void frame(float deltaTime)
+    {
+        InputManager& input = InputManager::getInstance();
+        for (const auto& [type, key] : m_events)
         {
-            WithoutAssets away;
-            StreamCapture err(std::cerr);
-            StreamCapture sfErr(sf::err());
-            screen.manager.setState("MainState");
-            frame(0.f);
-            startErrors = sfErr.text();
-            startStdErrors = err.text();
+            sf::Event event;
+            event.type = type;
+            event.key = {};
+            event.key.code = key;
+            input.process(event);
         }
-        auto player = GameObject::create("Player0");
-        player->addComponent<PointsComponent>(points);
-        player->addComponent<HealthComponent>(health);
-        player->setPosition(position);
-        Access::objects(*main).addGameObject(player);
-        return player;
+        m_events.clear();
+        input.update();
+        screen.manager.update(deltaTime);
+    }
+
+    void frames(int count, float deltaTime = FRAME)
+    {
+        for (int i = 0; i < count; ++i)
+            frame(deltaTime);
     }
 
     /// Ends the run with "Exit"; the end screen is entered in the second frame.
     void endRun()
     {
-        ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
-        screen.manager.update(0.016f);
-        frame(0.016f);
+        keyDown(sf::Keyboard::Escape);
+        frame(FRAME);
+        keyUp(sf::Keyboard::Escape);
+        frame(FRAME);
     }
 
-    void frame(float deltaTime)
+    /// What the window shows after the current state has drawn.
+    sf::Image screenshot()
     {
-        ScreenRig::nextInputFrame();
-        screen.manager.update(deltaTime);
+        sf::RenderWindow& window = screen.game.getWindow();
+        window.clear();
+        screen.manager.draw();
+        sf::Texture texture;
+        texture.create(window.getSize().x, window.getSize().y);
+        texture.update(window);
+        return texture.copyToImage();
     }
 
+    /// The level writes a not-found line per missing enemy and frame; tests capture what they look at.
+    StreamCapture quiet{sf::err()};
     ScreenRig screen;
     std::shared_ptr<MainState> main;
     std::shared_ptr<RecordingState> end;
-    /// What the latest start wrote to sf::err().
+    /// What the latest start without assets wrote to sf::err() and std::cerr.
     std::string startErrors;
-    /// What the latest start wrote to std::cerr.
     std::string startStdErrors;
+
+private:
+    std::vector<std::pair<sf::Event::EventType, sf::Keyboard::Key>> m_events;
 };
+
+/// A level built from the test map, entered and running.
+struct LevelRun
+{
+    explicit LevelRun(int playerIndex = 0, int enemyX = 200) : level(playerIndex, enemyX)
+    {
+        rig.start();
+        player = rig.player();
+    }
+
+    InTestLevel level;
+    RunRig rig;
+    std::shared_ptr<GameObject> player;
+};
+
+sf::Vector2f velocityOf(const GameObject& object)
+{
+    const b2Vec2 v = object.getComponent<RigidBodyComponent>()->getB2Body()->GetLinearVelocity();
+    return {v.x, v.y};
+}
+
+bool isBlue(sf::Color c)
+{
+    return c.b > 200 && c.r < 60 && c.g < 60;
+}
 } // namespace
 
 TEST(MainState, EscapeLeavesTheFrameUntouchedAndEndsTheRunInTheNextFrame)
 {
-    RunRig rig;
-    auto player = rig.startWithPlayer({100.f, 100.f}, 3, 100);
-    rig.frame(0.25f);
-    Access::powerUpTimer(*rig.main) = 14.9f;
-    Access::pointsTimer() = 0.95f;
-    const float scoreBefore = Access::yourScore(*rig.main);
+    LevelRun run;
+    ASSERT_TRUE(run.player);
+    run.rig.main->addPoints(3);
+    run.rig.keyDown(sf::Keyboard::D);
+    run.rig.frames(16);
+    const sf::Vector2f position = run.player->getPosition();
+    EXPECT_GT(position.x, PLAYER_START.x + 50.f) << "walking right";
+    const float scoreBefore = Access::yourScore(*run.rig.main);
+    const float powerUpTimer = Access::powerUpTimer(*run.rig.main);
+    const float pointsTimer = Access::pointsTimer();
 
-    ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
-    rig.screen.manager.update(0.5f);
-    EXPECT_FLOAT_EQ(Access::yourScore(*rig.main), scoreBefore);
-    EXPECT_FLOAT_EQ(Access::powerUpTimer(*rig.main), 14.9f);
-    EXPECT_FLOAT_EQ(Access::pointsTimer(), 0.95f);
-    EXPECT_EQ(player->getComponent<PointsComponent>()->m_points, 3);
-    EXPECT_EQ(rig.end->m_inits, 0);
+    run.rig.keyDown(sf::Keyboard::Escape);
+    run.rig.frame(0.5f);
+    EXPECT_EQ(run.player->getPosition(), position) << "D is still held, yet nothing moves";
+    EXPECT_FLOAT_EQ(Access::yourScore(*run.rig.main), scoreBefore);
+    EXPECT_FLOAT_EQ(Access::powerUpTimer(*run.rig.main), powerUpTimer);
+    EXPECT_FLOAT_EQ(Access::pointsTimer(), pointsTimer);
+    EXPECT_EQ(run.rig.end->m_inits, 0);
 
-    rig.frame(0.016f);
-    EXPECT_EQ(rig.end->m_inits, 1);
+    run.rig.frame(FRAME);
+    EXPECT_EQ(run.rig.end->m_inits, 1);
     EXPECT_EQ(readText("score.txt"), "3\n");
     EXPECT_EQ(readText("highscores.txt"), "3\n");
-    EXPECT_EQ(rig.main->getYourScore(), 0) << "every run starts from 0";
+    EXPECT_EQ(run.rig.main->getYourScore(), 0) << "every run starts from 0";
 }
 
-TEST(MainState, FatalHitEndsTheRunWithThePlayerNoLongerDrawn)
+TEST(MainState, AFatalHitInTheWorldStepEndsTheRunInTheNextFrameWithThePlayerNoLongerDrawn)
 {
-    RunRig rig;
-    auto player = rig.startWithPlayer({100.f, 100.f}, 0, 25);
-    auto enemy = GameObject::create("Enemy1");
-    HealthComponent::onContact(*player, *enemy);
-    ASSERT_EQ(player->getComponent<HealthComponent>()->m_health, 0);
-    EXPECT_FALSE(player->isActive());
+    LevelRun run;
+    ASSERT_TRUE(run.player);
+    auto health = run.player->getComponent<HealthComponent>();
+    ASSERT_TRUE(health);
+    health->m_health = 25;
+    // The player is the only white thing in the middle of the screen (the enemy is red, the HUD's texts
+    // lie along the edges).
+    const auto playerShows = [&]
+    {
+        const sf::Image shot = run.rig.screenshot();
+        int white = 0;
+        for (unsigned y = 100; y < 500; ++y)
+            for (unsigned x = 100; x < 700; ++x)
+                white += shot.getPixel(x, y) == sf::Color::White ? 1 : 0;
+        return white >= 32 * 32;
+    };
+    // The camera comes to the player first; then the player walks left into the enemy that walks at it.
+    run.rig.frames(FRAMES_PER_SECOND);
+    run.rig.keyDown(sf::Keyboard::A);
+    run.rig.frame(FRAME);
+    EXPECT_TRUE(playerShows());
+    int frame = 1;
+    for (; frame < 4 * FRAMES_PER_SECOND && health->m_health > 0; ++frame)
+        run.rig.frame(FRAME);
+    ASSERT_EQ(health->m_health, 0) << "no hit after " << frame << " frames";
+    EXPECT_GT(frame, 8) << "the hit came from walking, not at once";
+    EXPECT_FALSE(run.player->isActive());
+    EXPECT_EQ(run.rig.end->m_inits, 0) << "the frame of the hit still runs and is drawn";
+    EXPECT_FALSE(playerShows()) << "the caught player is not drawn";
 
-    rig.frame(0.016f);
-    EXPECT_EQ(rig.end->m_inits, 0) << "the frame of the hit still runs and is drawn";
-    rig.screen.manager.draw();
-    rig.frame(0.016f);
-    EXPECT_EQ(rig.end->m_inits, 1);
-    EXPECT_EQ(readText("score.txt"), "0\n");
+    run.rig.frame(FRAME);
+    EXPECT_EQ(run.rig.end->m_inits, 1) << "the end screen follows in the very next frame";
+    EXPECT_EQ(readText("score.txt"), "1\n") << "the point of the first movement test, far from (0, 0)";
+}
+
+TEST(MainState, APlayerWithoutKeyBindingsStandsStillButCanBeCaughtAndEndTheRun)
+{
+    StreamCapture err(sf::err());
+    LevelRun run(PLAYER_COUNT + 4, 700);
+    ASSERT_TRUE(run.player);
+    auto health = run.player->getComponent<HealthComponent>();
+    ASSERT_TRUE(health) << "an object with \"InputPlayerIdx\" is the player, keys or not";
+    ASSERT_TRUE(run.player->getComponent<PointsComponent>());
+    health->m_health = 25;
+    run.rig.keyDown(sf::Keyboard::D);
+    run.rig.frames(8);
+    // Only the world's faint gravity moves it.
+    EXPECT_NEAR(run.player->getPosition().x, PLAYER_START.x, 0.1f) << "no keys move it";
+    EXPECT_NEAR(run.player->getPosition().y, PLAYER_START.y, 0.1f) << "no keys move it";
+
+    for (int frame = 0; frame < 8 * FRAMES_PER_SECOND && run.rig.end->m_inits == 0; ++frame)
+        run.rig.frame(FRAME);
+    EXPECT_EQ(health->m_health, 0);
+    EXPECT_EQ(run.rig.end->m_inits, 1) << "the run ends when the enemy has caught it";
+}
+
+TEST(MainState, DashIsReadyAgainInTheFrameItsCooldownReachesTwoSeconds)
+{
+    LevelRun run;
+    ASSERT_TRUE(run.player);
+    const float walking = PlayerMoveComponent::WALK_FACTOR * PlayerMoveComponent::REFERENCE_FRAME_TIME / 30.f;
+    const auto dashes = [&] { return velocityOf(*run.player).x > 2.f * walking; };
+    const auto pressSpace = [&]
+    {
+        run.rig.keyDown(sf::Keyboard::Space);
+        run.rig.frame(FRAME);
+        const bool dashed = dashes();
+        run.rig.keyUp(sf::Keyboard::Space);
+        return dashed;
+    };
+    run.rig.keyDown(sf::Keyboard::D);
+    run.rig.frame(FRAME);
+    EXPECT_FALSE(dashes());
+    EXPECT_NEAR(velocityOf(*run.player).x, walking, walking * 0.01f);
+
+    // Frame 1 of the dash; it lasts 13 frames (0.203125 s), and its last frame is the first of the cooldown.
+    EXPECT_TRUE(pressSpace());
+    run.rig.frames(11);
+    EXPECT_TRUE(dashes()) << "frame 12 of the dash";
+    run.rig.frame(FRAME);
+    run.rig.frame(FRAME);
+    EXPECT_FALSE(dashes()) << "the dash is over";
+
+    // Cooldown frames 3 to 63, then a press in its 64th frame, 1 s in.
+    run.rig.frames(61);
+    EXPECT_FALSE(pressSpace()) << "a press during the cooldown does nothing";
+    // The cooldown reaches exactly 2 s at the end of its 128th frame; the next frame takes a press.
+    run.rig.frames(64);
+    EXPECT_TRUE(pressSpace()) << "the first frame after the cooldown takes a new dash";
+}
+
+TEST(MainState, DashRingFillsClockwiseFromEmptyToFullDuringTheCooldown)
+{
+    LevelRun run;
+    ASSERT_TRUE(run.player);
+    // The ring's centre and its band (radii 38 to 45) on the screen, whatever the camera's view.
+    const sf::Vector2u centre(750, 550);
+    const auto ringShows = [&](int dx, int dy)
+    { return isBlue(run.rig.screenshot().getPixel(centre.x + dx, centre.y + dy)); };
+    struct Seen
+    {
+        bool top;
+        bool right;
+        bool left;
+    };
+    const auto seen = [&] { return Seen{ringShows(0, -42), ringShows(42, 0), ringShows(-42, 0)}; };
+
+    run.rig.frame(FRAME);
+    Seen ring = seen();
+    EXPECT_TRUE(ring.top && ring.right && ring.left) << "full while the dash is ready";
+
+    run.rig.keyDown(sf::Keyboard::Space);
+    run.rig.frame(FRAME);
+    run.rig.keyUp(sf::Keyboard::Space);
+    run.rig.frames(12);
+    ring = seen();
+    EXPECT_FALSE(ring.right || ring.left) << "all but empty in the frame the dash ended";
+
+    run.rig.frames(FRAMES_PER_SECOND - 1);
+    ring = seen();
+    EXPECT_TRUE(ring.top) << "1 s into the cooldown";
+    EXPECT_TRUE(ring.right) << "1 s into the cooldown: the right half is filled";
+    EXPECT_FALSE(ring.left) << "1 s into the cooldown: the left half is still empty";
+
+    run.rig.frames(FRAMES_PER_SECOND);
+    ring = seen();
+    EXPECT_TRUE(ring.top && ring.right && ring.left) << "full again when the cooldown is over";
+}
+
+TEST(MainState, CameraCentresTheViewOnTheWalkingPlayer)
+{
+    LevelRun run(0, -3000);
+    ASSERT_TRUE(run.player);
+    const sf::RenderWindow& window = run.rig.screen.game.getWindow();
+    const auto expectCentredOnPlayer = [&](const char* when)
+    {
+        const sf::Vector2f centre = window.getView().getCenter();
+        EXPECT_NEAR(centre.x, run.player->getPosition().x, 1.f) << when;
+        EXPECT_NEAR(centre.y, run.player->getPosition().y, 1.f) << when;
+    };
+    run.rig.frames(FRAMES_PER_SECOND);
+    expectCentredOnPlayer("after a second of standing");
+
+    run.rig.keyDown(sf::Keyboard::D);
+    run.rig.keyDown(sf::Keyboard::S);
+    run.rig.frames(FRAMES_PER_SECOND);
+    run.rig.keyUp(sf::Keyboard::D);
+    run.rig.keyUp(sf::Keyboard::S);
+    run.rig.frames(FRAMES_PER_SECOND);
+    EXPECT_GT(run.player->getPosition().x, PLAYER_START.x + 300.f);
+    EXPECT_GT(run.player->getPosition().y, PLAYER_START.y + 300.f);
+    expectCentredOnPlayer("a second after walking right and down");
 }
 
 TEST(MainState, MovementPointNeedsAMoveAlongBothAxes)
 {
+    struct Step
+    {
+        std::vector<sf::Keyboard::Key> keys;
+        int frames;
+    };
     struct Case
     {
         const char* what;
-        sf::Vector2f position;
+        /// Keys held over the second up to the next test, whose frames add up to FRAMES_PER_SECOND.
+        std::vector<Step> steps;
         int points;
     };
+    using K = sf::Keyboard;
+    // Each case says how far the player is, at the test, from where it got its last point. A frame of
+    // walking covers 416.67 / 64 = 6.51 px per held axis.
     const std::vector<Case> cases = {
-        {"40 right, 25 down", {140.f, 125.f}, 1}, {"100 right, level", {240.f, 125.f}, 0},
-        {"standing still", {140.f, 125.f}, 0},    {"20 left, 30 up", {120.f, 95.f}, 1},
-        {"29 right, 29 down", {149.f, 124.f}, 0},
+        {"standing 1000 right of and 800 below (0, 0), where no point was given yet", {{{}, 64}}, 1},
+        {"standing still", {{{}, 64}}, 0},
+        {"417 right, level", {{{K::D}, 64}}, 0},
+        {"back left, level again", {{{K::A}, 64}}, 0},
+        {"26 right and 26 down", {{{K::D, K::S}, 4}, {{}, 60}}, 0},
+        {"26 right and 33 down", {{{K::S}, 1}, {{}, 63}}, 1},
+        {"19.5 left and 33 up", {{{K::A, K::W}, 3}, {{K::W}, 2}, {{}, 59}}, 0},
+        {"26 left and 33 up", {{{K::A}, 1}, {{}, 63}}, 1},
+        {"417 right and 417 down", {{{K::D, K::S}, 64}}, 1},
     };
-    RunRig rig;
-    auto player = rig.startWithPlayer({100.f, 100.f}, 0, 100);
-    auto& points = player->getComponent<PointsComponent>()->m_points;
-    Access::lastPointsPosition(*rig.main) = {100.f, 100.f};
-    sf::Vector2f last = {100.f, 100.f};
+    LevelRun run(0, -3000);
+    ASSERT_TRUE(run.player);
+    auto& points = run.player->getComponent<PointsComponent>()->m_points;
     for (const auto& c : cases)
     {
-        Access::pointsTimer() = 0.f;
-        player->setPosition(c.position);
         const int before = points;
-        rig.frame(0.5f);
-        EXPECT_EQ(points, before) << c.what << ": tested only once a second";
-        rig.frame(0.5f);
+        int frames = 0;
+        for (const Step& step : c.steps)
+        {
+            for (K::Key key : step.keys)
+                run.rig.keyDown(key);
+            for (int i = 0; i < step.frames; ++i, ++frames)
+            {
+                EXPECT_EQ(points, before) << c.what << ": tested only once a second";
+                run.rig.frame(FRAME);
+            }
+            for (K::Key key : step.keys)
+                run.rig.keyUp(key);
+        }
+        ASSERT_EQ(frames, FRAMES_PER_SECOND) << c.what;
         EXPECT_EQ(points, before + c.points) << c.what;
-        if (c.points > 0)
-            last = c.position;
-        EXPECT_EQ(Access::lastPointsPosition(*rig.main), last) << c.what;
         EXPECT_FLOAT_EQ(Access::pointsTimer(), 0.f) << c.what;
+        if (c.points > 0)
+        {
+            EXPECT_EQ(Access::lastPointsPosition(*run.rig.main), run.player->getPosition()) << c.what;
+        }
     }
 }
 
 TEST(MainState, ScoreCountsWholeSecondsAndAddPointsGoesToThePlayer)
 {
-    RunRig rig;
-    auto player = rig.startWithPlayer({0.f, 0.f}, 12, 100);
-    for (int i = 0; i < 129; ++i)
-        rig.frame(0.1f);
-    EXPECT_EQ(rig.main->getYourScore(), 12);
+    LevelRun run;
+    ASSERT_TRUE(run.player);
+    run.rig.frames(129, 0.1f);
+    EXPECT_EQ(run.rig.main->getYourScore(), 12);
 
-    rig.main->addPoints(5);
-    EXPECT_EQ(player->getComponent<PointsComponent>()->m_points, 17);
+    int& points = run.player->getComponent<PointsComponent>()->m_points;
+    points = 12;
+    run.rig.main->addPoints(5);
+    EXPECT_EQ(points, 17);
 }
 
 TEST(MainState, AddPointsWithoutAPlayerChangesNothing)
 {
     RunRig rig;
-    auto player = rig.startWithPlayer({0.f, 0.f}, 12, 100);
-    Access::objects(*rig.main).removeGameObject(player);
+    rig.startWithoutAssets();
     StreamCapture err(sf::err());
     rig.main->addPoints(5);
-    EXPECT_EQ(player->getComponent<PointsComponent>()->m_points, 12);
     EXPECT_EQ(err.text(), "src/GameObjectManager.cpp Line: 73 Could not find gameobject with m_id Player0\n");
+    rig.endRun();
+    EXPECT_EQ(readText("score.txt"), "0\n");
 }
 
 TEST(MainState, RunsInOneProgramStartMergeIntoTheTableWithoutDuplicates)
 {
+    InTestLevel level(0, 200);
     RunRig rig;
     const std::vector<int> runs = {5, 9, 5, -2};
     const std::vector<std::string> tables = {"5\n", "9\n5\n", "9\n5\n5\n", "9\n5\n5\n-2\n"};
     for (std::size_t i = 0; i < runs.size(); ++i)
     {
-        rig.startWithPlayer({0.f, 0.f}, runs[i], 100);
-        ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
-        rig.screen.manager.update(0.016f);
-        ScreenRig::releaseKey(sf::Keyboard::Escape);
-        rig.screen.manager.update(0.016f);
+        rig.start();
+        rig.main->addPoints(runs[i]);
+        rig.endRun();
         EXPECT_EQ(readText("highscores.txt"), tables[i]) << "run " << i;
         EXPECT_EQ(readText("score.txt"), std::to_string(runs[i]) + "\n") << "run " << i;
     }
@@ -211,7 +519,7 @@ TEST(MainState, RunsInOneProgramStartMergeIntoTheTableWithoutDuplicates)
 TEST(MainState, HudWithoutItsFontIsReportedOncePerRun)
 {
     RunRig rig;
-    rig.startWithPlayer({0.f, 0.f}, 0, 100);
+    rig.startWithoutAssets();
     const std::string line = "Could not load font\n";
     const auto first = rig.startErrors.find(line);
     ASSERT_NE(first, std::string::npos) << rig.startErrors;
@@ -229,11 +537,7 @@ TEST(MainState, HudWithoutItsFontIsReportedOncePerRun)
 TEST(MainState, PowerUpsOfTheMapAllJumpOnceFifteenSecondsHavePassed)
 {
     RunRig rig;
-    {
-        StreamCapture err(sf::err());
-        rig.screen.manager.setState("MainState");
-        rig.frame(0.f);
-    }
+    rig.start();
     const auto& powerUps = PowerUpManager::getInstance().m_powerUps;
     ASSERT_EQ(powerUps.size(), 15u);
     ASSERT_TRUE(Access::objects(*rig.main).getGameObject("Player0"));
@@ -262,16 +566,14 @@ TEST(MainState, PowerUpsOfTheMapAllJumpOnceFifteenSecondsHavePassed)
     // A random place may repeat the old one, but not for every power-up at once.
     EXPECT_GE(moved, 14);
 
-    ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
-    rig.screen.manager.update(0.016f);
-    rig.frame(0.016f);
+    rig.endRun();
     EXPECT_TRUE(powerUps.empty()) << "the run's power-ups are dropped when it ends";
 }
 
 TEST(MainState, MissingMapAndMusicAreReportedAndTheRunGoesOn)
 {
     RunRig rig;
-    auto player = rig.startWithPlayer({0.f, 0.f}, 4, 100);
+    rig.startWithoutAssets();
     EXPECT_NE(rig.startStdErrors.find("Error loading \"../assets/map2.0.tmj\"\n"), std::string::npos)
         << rig.startStdErrors;
     EXPECT_NE(rig.startStdErrors.find("Failed to load music file\n"), std::string::npos)
@@ -285,11 +587,7 @@ TEST(MainState, MissingMapAndMusicAreReportedAndTheRunGoesOn)
 TEST(MainState, TheGameMapsEnemiesChaseThePlayerAndPowerUpsSpawnInsideTheMap)
 {
     RunRig rig;
-    {
-        StreamCapture err(sf::err());
-        rig.screen.manager.setState("MainState");
-        rig.frame(0.f);
-    }
+    rig.start();
     const std::unique_ptr<tson::Map> map = readTileMap(resourceFolder() / MAP_FILE_NAME);
     ASSERT_TRUE(map);
     const PowerUpManager& powerUps = PowerUpManager::getInstance();
@@ -337,9 +635,7 @@ TEST(MainState, WithoutPointsARunSavesTheWholeSecondsLastShown)
         rig.frame(0.f);
         ASSERT_EQ(sfErr.text().find("Could not load font"), std::string::npos) << sfErr.text();
     }
-    auto player = GameObject::create("Player0");
-    player->addComponent<HealthComponent>(100);
-    Access::objects(*rig.main).addGameObject(player);
+    ASSERT_FALSE(rig.player());
 
     StreamCapture err(sf::err());
     for (int i = 0; i < 7; ++i)

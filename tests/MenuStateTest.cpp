@@ -105,18 +105,29 @@ TEST(MenuState, SelectStartsTheGameInTheNextFrameOnce)
     EXPECT_EQ(game->m_inits, 1);
 }
 
-TEST(MenuState, HeldSpaceRequestsTheGameOnlyOnce)
+TEST(MenuState, SpaceHeldSinceBeforeTheMenuStartsNothingUntilItIsPressedAnew)
 {
     ScreenRig rig;
-    MenuState menu(&rig.manager, &rig.game);
+    auto menu = std::make_shared<MenuState>(&rig.manager, &rig.game);
     auto game = std::make_shared<RecordingState>();
+    rig.manager.addState("MenuState", menu);
     rig.manager.addState("MainState", game);
+    // Space went down before the menu was entered (say, still held from a dash when R was pressed).
     ScreenRig::pressKey("Select", sf::Keyboard::Space);
-    menu.update(0.016f);
-    rig.manager.update(0.f);
+    rig.manager.setState("MenuState");
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        ScreenRig::nextInputFrame();
+        rig.manager.update(0.016f);
+    }
+    EXPECT_EQ(game->m_inits, 0) << "a held key is no press";
+
+    ScreenRig::releaseKey(sf::Keyboard::Space);
+    rig.manager.update(0.016f);
+    ScreenRig::pressKey("Select", sf::Keyboard::Space);
+    rig.manager.update(0.016f);
     ScreenRig::nextInputFrame();
-    menu.update(0.016f);
-    rig.manager.update(0.f);
+    rig.manager.update(0.016f);
     EXPECT_EQ(game->m_inits, 1);
     EXPECT_EQ(game->m_exits, 0);
 }

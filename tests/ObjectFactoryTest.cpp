@@ -348,7 +348,7 @@ TEST_F(ObjectFactory, ASpriteWithoutAreaGetsABoxOfAtLeastOnePixelInsteadOfStoppi
     }
 }
 
-TEST_F(ObjectFactory, APlayerIndexWithoutKeyBindingsIsIgnoredWithALine)
+TEST_F(ObjectFactory, APlayerIndexWithoutKeyBindingsMovesNothingButTheObjectStillHasHealthAndPoints)
 {
     for (int index : {-1, PLAYER_COUNT, 7})
     {
@@ -361,6 +361,12 @@ TEST_F(ObjectFactory, APlayerIndexWithoutKeyBindingsIsIgnoredWithALine)
         EXPECT_EQ(err.text(),
                   "Ignoring property \"InputPlayerIdx\" of object \"Player0\": " + std::to_string(index) +
                       " is not a player index from 0 to " + std::to_string(PLAYER_COUNT - 1) + "\n");
-        expectComponents(*m_built[0], {is<RigidBodyComponent>(), is<ColliderComponent>()});
+        expectComponents(*m_built[0], {is<RigidBodyComponent>(), is<ColliderComponent>(),
+                                       is<HealthComponent>(), is<PointsComponent>()});
+        const auto health = m_built[0]->getComponent<HealthComponent>();
+        const auto points = m_built[0]->getComponent<PointsComponent>();
+        ASSERT_TRUE(health && points) << "the object is the player all the same";
+        EXPECT_EQ(health->m_health, 100);
+        EXPECT_EQ(points->m_points, 0);
     }
 }

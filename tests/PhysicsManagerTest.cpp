@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 using fyr_gd::EventBusTestAccess;
 using fyr_gd::PhysicsManager;
@@ -45,51 +47,70 @@ TEST(PhysicsManager, WorldStartsEmptyWithDownwardGravity)
     EXPECT_FLOAT_EQ(world->GetGravity().y, 0.049f);
 }
 
-TEST(PhysicsManager, BodyIsPlacedAtTheObjectPositionInMeters)
+TEST(PhysicsManager, PosesConvertBetweenObjectPixelsAndBodyMetres)
 {
-    auto object = makeBoxObject({"Box", 60, 90});
-    const b2Vec2 position = bodyOf(*object)->GetPosition();
-    EXPECT_EQ(position.x, 2.0f);
-    // 90 times the single-precision 1/30 rounds to just above 3; dividing by 30 would give exactly 3.
-    EXPECT_EQ(position.y, 3.0000002f);
-    EXPECT_FLOAT_EQ(position.y, 3.0f);
-}
+    struct Case
+    {
+        const char* what;
+        quagmoor_test::BoxDef box;
+        /// The body's position right after it was built, in metres: pixels times the single-precision 1/30.
+        b2Vec2 placed;
+        /// Half the box's width and height, in metres: its centroid, so the body's origin is the top-left.
+        b2Vec2 halfSize;
+        /// Where the body is moved before the update (none: where it was built).
+        std::optional<b2Transform> moveTo;
+        /// The object's pose after one update of 0 s, in pixels and degrees.
+        sf::Vector2f position;
+        float rotation;
+    };
+    const std::vector<Case> cases = {
+        // 90 times the single-precision 1/30 rounds to just above 3; dividing by 30 would give exactly 3.
+        {"built at (60, 90)",
+         {"Box", 60, 90},
+         {2.0f, 3.0000002f},
+         {0.53333336f, 0.53333336f},
+         {},
+         {60, 90},
+         0},
+        {"moved to (2, 3) m and turned a quarter",
+         {"Box", 0, 0},
+         {0.0f, 0.0f},
+         {0.53333336f, 0.53333336f},
+         b2Transform(b2Vec2(2.0f, 3.0f), b2Rot(b2_pi / 2)),
+         {60, 90},
+         90},
+        {"a dynamic 32 x 48 box left alone",
+         {"Player0", 96, 64, 32, 48, b2_dynamicBody},
+         {96 * (1.0f / 30.0f), 64 * (1.0f / 30.0f)},
+         {0.53333336f, 0.8f},
+         {},
+         {96, 64},
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PhysicsManager manager;
+        manager.init();
+        auto object = makeBoxObject(c.box);
+        b2Body* body = bodyOf(*object);
+        EXPECT_EQ(body->GetPosition().x, c.placed.x);
+        EXPECT_EQ(body->GetPosition().y, c.placed.y);
+        const auto* box = static_cast<const b2PolygonShape*>(body->GetFixtureList()->GetShape());
+        EXPECT_FLOAT_EQ(box->m_centroid.x, c.halfSize.x);
+        EXPECT_FLOAT_EQ(box->m_centroid.y, c.halfSize.y);
+        EXPECT_FLOAT_EQ(box->m_vertices[2].x - box->m_vertices[0].x, 2 * c.halfSize.x);
+        EXPECT_FLOAT_EQ(box->m_vertices[2].y - box->m_vertices[0].y, 2 * c.halfSize.y);
+        if (c.moveTo)
+            body->SetTransform(c.moveTo->p, c.moveTo->q.GetAngle());
 
-TEST(PhysicsManager, UpdateCopiesTheBodyPoseOntoItsObject)
-{
-    PhysicsManager manager;
-    manager.init();
-    auto object = makeBoxObject({"Box", 0, 0});
-    bodyOf(*object)->SetTransform(b2Vec2(2.0f, 3.0f), b2_pi / 2);
+        manager.update(0.0f);
 
-    manager.update(0.0f);
-
-    EXPECT_FLOAT_EQ(object->getPosition().x, 60.0f);
-    EXPECT_FLOAT_EQ(object->getPosition().y, 90.0f);
-    EXPECT_FLOAT_EQ(object->getRotation(), 90.0f);
-    manager.shutdown();
-}
-
-TEST(PhysicsManager, ObjectKeepsItsPlaceAfterAStepWithoutMotion)
-{
-    PhysicsManager manager;
-    manager.init();
-    auto object = makeBoxObject({"Player0", 96, 64, 32, 48, b2_dynamicBody});
-    b2Body* body = bodyOf(*object);
-    EXPECT_FLOAT_EQ(body->GetPosition().x, 3.2f);
-    EXPECT_FLOAT_EQ(body->GetPosition().y, 2.1333333f);
-    const auto* box = static_cast<const b2PolygonShape*>(body->GetFixtureList()->GetShape());
-    EXPECT_FLOAT_EQ(box->m_centroid.x, 0.53333336f);
-    EXPECT_FLOAT_EQ(box->m_centroid.y, 0.8f);
-    EXPECT_FLOAT_EQ(box->m_vertices[2].x - box->m_vertices[0].x, 2 * 0.53333336f);
-    EXPECT_FLOAT_EQ(box->m_vertices[2].y - box->m_vertices[0].y, 2 * 0.8f);
-
-    manager.update(0.0f);
-
-    EXPECT_FLOAT_EQ(object->getPosition().x, 96.0f);
-    EXPECT_FLOAT_EQ(object->getPosition().y, 64.0f);
-    EXPECT_FLOAT_EQ(object->getRotation(), 0.0f);
-    manager.shutdown();
+        EXPECT_FLOAT_EQ(object->getPosition().x, c.position.x);
+        EXPECT_FLOAT_EQ(object->getPosition().y, c.position.y);
+        EXPECT_FLOAT_EQ(object->getRotation(), c.rotation);
+        manager.shutdown();
+    }
 }
 
 TEST(PhysicsManager, DynamicBodyFallsByGravityDuringAStep)

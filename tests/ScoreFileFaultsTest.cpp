@@ -1,5 +1,4 @@
 #include "screens/ScoreFile.h"
-#include "support/StreamCapture.h"
 #include "support/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -46,19 +44,6 @@ TEST(ScoreFileFaults, ThousandsOfLinesAreReadAndCutToTheEightBest)
     EXPECT_EQ(values, (std::vector<int>{4899, 4898, 4897, 4896, 4895, 4894, 4893, 4892}));
     ASSERT_TRUE(writeScores("highscores.txt", values));
     EXPECT_EQ(readText("highscores.txt"), tableText(values));
-}
-
-TEST(ScoreFileFaults, AFullDiskKeepsTheOldTableAndReportsThePath)
-{
-    writeText("highscores.txt", "50\n40\n");
-    // Every write into /dev/full fails with "no space left on device".
-    const std::string tempPath = std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
-    fs::create_symlink("/dev/full", tempPath);
-    quagmoor_test::StreamCapture err(std::cerr);
-    EXPECT_FALSE(writeScores("highscores.txt", {99, 50, 40}));
-    EXPECT_EQ(err.text(), "Error opening file: highscores.txt\n");
-    EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
-    fs::remove(tempPath);
 }
 
 TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -104,37 +105,63 @@ TEST(ScoreFile, WritesOneDecimalPerLineAndLeavesNoTemporaryFile)
     EXPECT_EQ(err.text(), "");
 }
 
-TEST(ScoreFile, FailedSaveLeavesTheOldFileIntactAndReportsThePath)
+TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
 {
-    writeText("highscores.txt", "50\n40\n");
-    // A folder where the temporary file should go makes the save fail before the table is touched.
-    const std::string tempPath = std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
-    fs::create_directory(tempPath);
-
-    StreamCapture err(std::cerr);
-    EXPECT_FALSE(writeScores("highscores.txt", {99, 50, 40}));
-    EXPECT_EQ(err.text(), "Error opening file: highscores.txt\n");
-    EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
-    EXPECT_TRUE(fs::is_directory(tempPath));
-}
-
-TEST(ScoreFile, FailedSaveIntoAMissingFolderReportsThePath)
-{
-    StreamCapture err(std::cerr);
-    EXPECT_FALSE(writeScores("missing/score.txt", {3}));
-    EXPECT_EQ(err.text(), "Error opening file: missing/score.txt\n");
-    EXPECT_FALSE(fs::exists("missing"));
-}
-
-TEST(ScoreFile, SaveWhoseRenameFailsKeepsTheOldEntryAndRemovesTheTemporaryFile)
-{
-    // A non-empty folder at the target path cannot be replaced by a file.
-    fs::create_directories("score.txt/inside");
-    StreamCapture err(std::cerr);
-    EXPECT_FALSE(writeScores("score.txt", {3}));
-    EXPECT_EQ(err.text(), "Error opening file: score.txt\n");
-    EXPECT_TRUE(fs::is_directory("score.txt/inside"));
-    EXPECT_FALSE(fs::exists(std::string("score.txt") + fyr_gd::SCORE_TEMP_SUFFIX));
+    const std::string highscoresTemp = std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
+    const std::string scoreTemp = std::string("score.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        /// Makes the save fail.
+        std::function<void()> prepare;
+        /// What must be found afterwards.
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases = {
+        {"a folder where the temporary file should go fails the save before the table is touched",
+         "highscores.txt",
+         [&]
+         {
+             writeText("highscores.txt", "50\n40\n");
+             fs::create_directory(highscoresTemp);
+         },
+         [&]
+         {
+             EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
+             EXPECT_TRUE(fs::is_directory(highscoresTemp));
+             fs::remove(highscoresTemp);
+         }},
+        {"every write into /dev/full fails with no space left on device", "highscores.txt",
+         [&]
+         {
+             writeText("highscores.txt", "50\n40\n");
+             fs::create_symlink("/dev/full", highscoresTemp);
+         },
+         [&]
+         {
+             EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
+             fs::remove(highscoresTemp);
+         }},
+        {"a missing folder is not made", "missing/score.txt", [] {},
+         [] { EXPECT_FALSE(fs::exists("missing")); }},
+        {"a non-empty folder at the target cannot be replaced by a file, and the temporary file goes",
+         "score.txt", [] { fs::create_directories("score.txt/inside"); },
+         [&]
+         {
+             EXPECT_TRUE(fs::is_directory("score.txt/inside"));
+             EXPECT_FALSE(fs::exists(scoreTemp));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        StreamCapture err(std::cerr);
+        EXPECT_FALSE(writeScores(c.path, {99, 50, 40}));
+        EXPECT_EQ(err.text(), "Error opening file: " + c.path + "\n");
+        c.check();
+    }
 }
 
 TEST(ScoreFile, RankedTableNumbersEveryLineAndEndsEachWithALineFeed)

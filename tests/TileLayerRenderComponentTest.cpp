@@ -1,9 +1,10 @@
 #include "rendering/TileLayerRenderComponent.h"
 #include "objects/GameObject.h"
+#include "support/TileShots.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -56,12 +57,6 @@ TileLayer makeLayer(const sf::Texture& tileset)
     return layer;
 }
 
-sf::Image shot(sf::RenderTexture& target)
-{
-    target.display();
-    return target.getTexture().copyToImage();
-}
-
 class TileLayerRenderComponentTest : public ::testing::Test
 {
 protected:
@@ -105,30 +100,13 @@ TEST_F(TileLayerRenderComponentTest, ShowsThroughAnyViewWhatDrawingEverySpriteSh
         SCOPED_TRACE(c.name);
         sf::View view(c.centre, c.size);
         view.setRotation(c.rotation);
-        sf::RenderTexture everySprite;
-        sf::RenderTexture component;
-        ASSERT_TRUE(everySprite.create(SHOT_WIDTH, SHOT_HEIGHT));
-        ASSERT_TRUE(component.create(SHOT_WIDTH, SHOT_HEIGHT));
-        for (sf::RenderTexture* target : {&everySprite, &component})
-        {
-            target->setView(view);
-            target->clear(sf::Color::Black);
-        }
-        for (const TileSprite& tile : m_layer.tiles)
-            everySprite.draw(*tile.sprite);
-        m_component.drawTo(component);
-
-        const sf::Image expected = shot(everySprite);
-        const sf::Image actual = shot(component);
-        int differing = 0;
+        const quagmoor_test::TileShots shots =
+            quagmoor_test::drawBothWays(m_layer.tiles, m_component, {SHOT_WIDTH, SHOT_HEIGHT}, view);
         int black = 0;
         for (unsigned y = 0; y < SHOT_HEIGHT; ++y)
             for (unsigned x = 0; x < SHOT_WIDTH; ++x)
-            {
-                differing += expected.getPixel(x, y) != actual.getPixel(x, y);
-                black += actual.getPixel(x, y) == sf::Color::Black;
-            }
-        EXPECT_EQ(differing, 0);
+                black += shots.batched.getPixel(x, y) == sf::Color::Black;
+        EXPECT_EQ(shots.differing, 0);
         EXPECT_EQ(black < static_cast<int>(SHOT_WIDTH * SHOT_HEIGHT), c.showsTiles);
     }
 }

@@ -5,9 +5,9 @@
 #include "rendering/SpriteRenderComponent.h"
 #include "rendering/TileLayerRenderComponent.h"
 #include "support/StreamCapture.h"
+#include "support/TileShots.h"
 
 #include <SFML/Graphics/Image.hpp>
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -267,30 +267,15 @@ TEST_F(TileMapLoaderTest, BatchedDrawingGivesTheSamePixelsAsDrawingEachSprite)
     ASSERT_EQ(layers.size(), 1u);
     auto component = m_tileMap->getComponent<TileLayerRenderComponent>();
 
-    sf::RenderTexture oneByOne;
-    sf::RenderTexture batched;
-    ASSERT_TRUE(oneByOne.create(5 * TW + 3, 4 * TH + 2));
-    ASSERT_TRUE(batched.create(5 * TW + 3, 4 * TH + 2));
-    oneByOne.clear(sf::Color::Black);
-    for (const TileSprite& tile : layers[0]->tiles)
-        oneByOne.draw(*tile.sprite);
-    oneByOne.display();
-    batched.clear(sf::Color::Black);
-    component->drawTo(batched);
-    batched.display();
-
-    const sf::Image expected = oneByOne.getTexture().copyToImage();
-    const sf::Image actual = batched.getTexture().copyToImage();
-    ASSERT_EQ(expected.getSize(), actual.getSize());
+    const sf::Vector2u size(5 * TW + 3, 4 * TH + 2);
+    const quagmoor_test::TileShots shots = quagmoor_test::drawBothWays(
+        layers[0]->tiles, *component, size, sf::View(sf::FloatRect(0.f, 0.f, size.x, size.y)));
+    const sf::Image& actual = shots.batched;
     std::set<sf::Uint32> colours;
-    int differing = 0;
-    for (unsigned y = 0; y < expected.getSize().y; ++y)
-        for (unsigned x = 0; x < expected.getSize().x; ++x)
-        {
-            colours.insert(expected.getPixel(x, y).toInteger());
-            differing += expected.getPixel(x, y) != actual.getPixel(x, y);
-        }
-    EXPECT_EQ(differing, 0);
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x)
+            colours.insert(shots.everySprite.getPixel(x, y).toInteger());
+    EXPECT_EQ(shots.differing, 0);
     // The picture really holds the tiles: cell (1, 0) is gid 2, cell (3, 0) is empty.
     EXPECT_EQ(actual.getPixel(TW + 3, 2), tileColour(1, 10));
     EXPECT_EQ(actual.getPixel(TW, 0), sf::Color::White);

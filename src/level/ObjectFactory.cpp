@@ -65,17 +65,16 @@ void reportBoxWithoutArea(const tson::Object& object)
               << std::endl;
 }
 
-/// "InputPlayerIdx" if it names a player that has key bindings.
-std::optional<int> playerIndexOf(const ObjectProperties& properties, const tson::Object& object)
+/// The player index names a player that has key bindings; otherwise says so on sf::err().
+bool hasKeyBindings(int index, const tson::Object& object)
 {
-    const std::optional<int> index = properties.getInt("InputPlayerIdx");
-    if (!index || (*index >= 0 && *index < PLAYER_COUNT))
+    if (index >= 0 && index < PLAYER_COUNT)
     {
-        return index;
+        return true;
     }
-    sf::err() << "Ignoring property \"InputPlayerIdx\" of object \"" << object.getName() << "\": " << *index
+    sf::err() << "Ignoring property \"InputPlayerIdx\" of object \"" << object.getName() << "\": " << index
               << " is not a player index from 0 to " << PLAYER_COUNT - 1 << std::endl;
-    return std::nullopt;
+    return false;
 }
 
 /// A sheet dimension of at least 1 frame.
@@ -171,9 +170,14 @@ std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const
     {
         gameObject->addComponent<AIMovementComponent>(*rigidBody, *enemyIndex);
     }
-    if (const std::optional<int> playerIndex = playerIndexOf(properties, object))
+    if (const std::optional<int> playerIndex = properties.getInt("InputPlayerIdx"))
     {
-        gameObject->addComponent<PlayerMoveComponent>(*rigidBody, *playerIndex);
+        // An index without key bindings moves nothing, but the object is still the player: it is hurt,
+        // scores and can end the run.
+        if (hasKeyBindings(*playerIndex, object))
+        {
+            gameObject->addComponent<PlayerMoveComponent>(*rigidBody, *playerIndex);
+        }
         gameObject->addComponent<HealthComponent>(PLAYER_START_HEALTH);
         gameObject->addComponent<PointsComponent>(PLAYER_START_POINTS);
     }

@@ -31,8 +31,8 @@ std::shared_ptr<GameObject> createGameObject(const tson::Object& object, const t
 /// A dynamic body with fixed rotation and a box collider of density 1; a sprite animation first if the
 /// object has a "Texture"; enemy movement with "InputEnemyIdx"; player movement, health 100 and points 0
 /// with "InputPlayerIdx". "Columns" and "Rows" below 1 count as 1, an "InputPlayerIdx" without key bindings
-/// (outside 0 .. PLAYER_COUNT - 1) is ignored, and a box without area gets at least 1 x 1 pixels, each with a
-/// line on sf::err().
+/// (outside 0 .. PLAYER_COUNT - 1) gives no player movement but still health and points, and a box without
+/// area gets at least 1 x 1 pixels, each with a line on sf::err().
 std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const std::string& layerName,
                                                const std::filesystem::path& resourceFolder,
                                                SpriteManager& spriteManager);

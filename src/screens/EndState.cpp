@@ -50,7 +50,11 @@ void EndState::init()
     ProfileScope scope("fyr_gd::EndState::init");
     m_highscores.clear();
     readScores(HIGHSCORE_FILE, m_highscores);
-    loadScoreFromFile(SCORE_FILE);
+    // A run whose score could not be saved is shown from memory: the file holds an older run's number.
+    if (const std::optional<int> unsaved = takeUnsavedScore())
+        showScore(*unsaved);
+    else
+        loadScoreFromFile(SCORE_FILE);
     if (m_isInit || !loadLayout())
         return;
 
@@ -121,7 +125,12 @@ void EndState::loadScoreFromFile(const std::string& path)
         return;
     }
     // Like a stream read into an int, a file without a number reads as 0.
-    m_yourScore = values.empty() ? 0 : values.front();
+    showScore(values.empty() ? 0 : values.front());
+}
+
+void EndState::showScore(int points)
+{
+    m_yourScore = points;
     m_scoreText.setString(SCORE_PREFIX + std::to_string(m_yourScore));
 }
 

@@ -25,7 +25,8 @@ public:
     EndState(GameStateManager* gameStateManager, Game* game);
     ~EndState() override;
 
-    /// Reads both score files, then (until it has once succeeded) loads and lays out the screen around the
+    /// Reads both score files (the run's points from memory instead when "score.txt" could not be
+    /// saved), then (until it has once succeeded) loads and lays out the screen around the
     /// centre of the window's current view, keeps that view and starts the music.
     void init() override;
     /// Stops the music and empties the GUI.
@@ -42,6 +43,8 @@ public:
 private:
     friend class EndStateTestAccess;
 
+    /// Takes points as the run's points and shows them in the score line.
+    void showScore(int points);
     /// Lays out the picture and the texts; false (with a line on sf::err()) when an asset is missing.
     bool loadLayout();
     /// The heading "Highscore", centred under the score line.

@@ -305,7 +305,11 @@ void MainState::addScoreToHighscores(int score)
 
 void MainState::saveCurrentScoreToFile(const std::string& path) const
 {
-    writeScores(path, {m_points});
+    // The end screen reads the file; after a failed save it would show an older run's number.
+    if (writeScores(path, {m_points}))
+        forgetUnsavedScore();
+    else
+        keepUnsavedScore(m_points);
 }
 
 } // namespace fyr_gd

@@ -38,6 +38,32 @@ std::string formatRankedTable(const std::vector<int>& values)
 
 namespace
 {
+std::optional<int>& unsavedScore()
+{
+    static std::optional<int> s_points;
+    return s_points;
+}
+} // namespace
+
+void keepUnsavedScore(int points)
+{
+    unsavedScore() = points;
+}
+
+void forgetUnsavedScore()
+{
+    unsavedScore().reset();
+}
+
+std::optional<int> takeUnsavedScore()
+{
+    const std::optional<int> points = unsavedScore();
+    unsavedScore().reset();
+    return points;
+}
+
+namespace
+{
 bool writeTemporary(const std::string& tempPath, const std::vector<int>& values)
 {
     std::ofstream file(tempPath, std::ios::out | std::ios::trunc);

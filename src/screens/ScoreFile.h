@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ void keepBestScores(std::vector<int>& values);
 /// failed save (no permission, full disk, crash) leaves the previous file as it was. On failure writes
 /// "Error opening file: " and path to std::cerr and returns false.
 bool writeScores(const std::string& path, const std::vector<int>& values);
+
+/// Keeps in memory the points of a run whose SCORE_FILE could not be written, so the end screen that
+/// follows shows them instead of the older file's number.
+void keepUnsavedScore(int points);
+/// Forgets kept points; called when a run's points were saved.
+void forgetUnsavedScore();
+/// The kept points, if a save failed since the last call; they are forgotten by this call.
+std::optional<int> takeUnsavedScore();
 
 /// One line per value, in list order: the rank counted from 1, three blanks, the value, a line feed.
 std::string formatRankedTable(const std::vector<int>& values);

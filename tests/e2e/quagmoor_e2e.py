@@ -31,8 +31,12 @@ from Xlib import X, Xatom, display, protocol
 STARTUP_TIMEOUT = 60.0
 EXIT_TIMEOUT = 30.0
 POLL_INTERVAL = 0.05
-# A key is held for a few frames: by design a press and release that arrive within one frame are never seen.
+# A key is held for several frames: by design a press and release that arrive within one frame are never seen,
+# and a loaded machine makes frames long. The frame time is measured from the FPS in the window title.
+KEY_HOLD_FRAMES = 5
+# The shortest hold, and the frame time assumed while the title shows no figure yet (FPS: 0 in the first second).
 KEY_HOLD_SECONDS = 0.1
+UNMEASURED_FRAME_SECONDS = 0.1
 
 
 class E2EError(Exception):
@@ -320,13 +324,36 @@ class GameSession:
         if self.window is None:
             self.wait_for_window()
 
+    def frame_seconds(self):
+        """The game's current frame time, from the frames per second in its title."""
+        self._require_window()
+        match = re.search(r"FPS: (\d+)", self.window_title())
+        fps = int(match.group(1)) if match else 0
+        return 1.0 / fps if fps > 0 else UNMEASURED_FRAME_SECONDS
+
+    def hold_seconds(self, frames=KEY_HOLD_FRAMES):
+        """How long frames of the game last now; never less than KEY_HOLD_SECONDS."""
+        return max(KEY_HOLD_SECONDS, frames * self.frame_seconds())
+
     # -- what a player does ---------------------------------------------------------------------------
-    def press_key(self, key, hold=KEY_HOLD_SECONDS):
+    def press_key(self, key, frames=KEY_HOLD_FRAMES):
         """Presses and releases a key (an X keysym name such as "space", "Escape", "F1", "w") in the window,
-        holding it for a few frames."""
+        holding it for several frames of the game as fast as it runs now. Where the game shows that it has
+        seen the key, hold_key_until is surer."""
         self.key_down(key)
-        time.sleep(hold)
-        self.key_up(key)
+        try:
+            time.sleep(self.hold_seconds(frames))
+        finally:
+            self.key_up(key)
+
+    def hold_key_until(self, key, condition, timeout=STARTUP_TIMEOUT, what=None):
+        """Holds a key down until condition() returns something true (the game has seen the key: a new
+        screen, a moved view, a changed title), polling; releases it and returns that value."""
+        self.key_down(key)
+        try:
+            return wait_until(condition, timeout, what or f"the game to react to {key}")
+        finally:
+            self.key_up(key)
 
     def key_down(self, key):
         self._require_window()

@@ -290,14 +290,24 @@ def changed_share(a, b, box, step=4, tolerance=24):
 
 # -- keys --------------------------------------------------------------------------------------------------
 def hold_keys(game, keys, seconds):
-    """Holds keys together (pressed in order, released in reverse), as a player does."""
+    """Holds keys together (pressed in order, released in reverse), as a player does, for seconds but at least
+    several frames of the game as fast as it runs now."""
     for key in keys:
         game.key_down(key)
     try:
-        time.sleep(seconds)
+        time.sleep(max(seconds, game.hold_seconds()))
     finally:
         for key in reversed(keys):
             game.key_up(key)
+
+
+def press_until_screen(game, key, path, problem, timeout=SCREEN_TIMEOUT):
+    """Holds key until the screen is as problem(shot) expects (see wait_for_screen); returns the shot."""
+    game.key_down(key)
+    try:
+        return wait_for_screen(game, path, problem, timeout)
+    finally:
+        game.key_up(key)
 
 
 # -- score files -------------------------------------------------------------------------------------------
@@ -443,8 +453,7 @@ def start_run(game):
     """From a fresh start: waits for the title screen, presses Space and waits for the run; returns its shot."""
     game.wait_for_window(TITLE_PATTERN)
     wait_for_screen(game, game.path("title.png"), title_screen_problem)
-    game.press_key("space")
-    return wait_for_screen(game, game.path("run.png"), gameplay_problem)
+    return press_until_screen(game, "space", game.path("run.png"), gameplay_problem)
 
 
 def close_cleanly(game):

@@ -12,16 +12,14 @@ import quagmoor_play as play  # noqa: E402
 def run():
     with e2e.GameSession() as game:
         play.start_run(game)
-        game.press_key("Escape")
-        play.wait_for_screen(game, game.path("end.png"), play.end_screen_problem)
+        play.press_until_screen(game, "Escape", game.path("end.png"), play.end_screen_problem)
         score = play.read_numbers(game, "score.txt")
         highscores = play.read_numbers(game, "highscores.txt")
         play.check(len(score) == 1, f"score.txt holds {score}, expected one number")
         play.check(highscores == score, f"a first run in a fresh folder: highscores.txt holds {highscores}, "
                                         f"score.txt {score}; both should hold the run's points once")
 
-        game.press_key("r")
-        play.wait_for_screen(game, game.path("title-again.png"), play.title_screen_problem)
+        play.press_until_screen(game, "r", game.path("title-again.png"), play.title_screen_problem)
         play.close_cleanly(game)
         play.check(play.read_numbers(game, "highscores.txt") == score,
                    "closing the window on the title screen changed highscores.txt")

@@ -4,34 +4,39 @@ F1 shows and hides the physics shapes."""
 import os
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 
 MUSIC_SECONDS = 2.0
-WALK_SECONDS = 0.7
+WALK_TIMEOUT = 30.0
 
 
 def check_walks_right(game, before):
     """Holding D moves the player right: drawn further right (the camera lags behind it) or the view moved."""
     start = play.find_player(before)
-    game.key_down("d")
-    try:
-        time.sleep(WALK_SECONDS)
-        walking = play.take(game, game.path("walking.png"))
-    finally:
-        game.key_up("d")
     x, y = start
     where_it_was = (x + 40, y + 48, x + 72, y + 80)  # the player's 32 x 32 box inside its frame
-    play.check(play.changed_share(before, walking, where_it_was) > 0.3,
-               f"after holding D the screen is unchanged where the player was ({where_it_was})")
-    now = play.find_player(walking)
-    view_moved = play.changed_share(before, walking, play.PLAY_AREA)
-    play.check((now is not None and now[0] >= x + 8) or view_moved > 0.5,
-               f"holding D neither moved the player right on the screen (from {start} to {now}) nor the view "
-               f"({view_moved:.0%} of the play area changed)")
+    last = ["no screenshot taken"]
+
+    def walked():
+        game.check_running()
+        walking = play.take(game, game.path("walking.png"))
+        if play.changed_share(before, walking, where_it_was) <= 0.3:
+            last[0] = f"the screen is unchanged where the player was ({where_it_was})"
+            return False
+        now = play.find_player(walking)
+        view_moved = play.changed_share(before, walking, play.PLAY_AREA)
+        if (now is not None and now[0] >= x + 8) or view_moved > 0.5:
+            return True
+        last[0] = (f"neither the player moved right on the screen (from {start} to {now}) nor the view "
+                   f"({view_moved:.0%} of the play area changed)")
+        return False
+    try:
+        game.hold_key_until("d", walked, WALK_TIMEOUT, "the player to walk right while D is held")
+    except e2e.E2EError as error:
+        raise AssertionError(f"{error}: {last[0]}")
 
 
 def check_debug_view(game):

@@ -29,12 +29,9 @@ def run():
         shots = game.root_folder
         game.wait_for_window(play.TITLE_PATTERN)
         play.wait_for_screen(game, os.path.join(shots, "title.png"), play.title_screen_problem)
-        game.press_key("space")
-        play.wait_for_screen(game, os.path.join(shots, "run.png"), play.gameplay_problem)
-        game.press_key("Escape")
-        play.wait_for_screen(game, os.path.join(shots, "end.png"), play.end_screen_problem)
-        game.press_key("r")
-        play.wait_for_screen(game, os.path.join(shots, "title-again.png"), play.title_screen_problem)
+        play.press_until_screen(game, "space", os.path.join(shots, "run.png"), play.gameplay_problem)
+        play.press_until_screen(game, "Escape", os.path.join(shots, "end.png"), play.end_screen_problem)
+        play.press_until_screen(game, "r", os.path.join(shots, "title-again.png"), play.title_screen_problem)
         play.close_cleanly(game)
 
         play.check(os.listdir(game.folder) == [], f"the game wrote into its read-only folder: {os.listdir(game.folder)}")

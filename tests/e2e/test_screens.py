@@ -58,6 +58,14 @@ class ScreensTest(unittest.TestCase):
             return (difference < 3.0) == same
         e2e.wait_until(check, SCREEN_TIMEOUT, what)
 
+    def press_until_screen(self, game, key, reference, same, what):
+        """Holds key until the screen is (same) or is no longer (not same) the reference picture."""
+        game.key_down(key)
+        try:
+            self.wait_for_screen(game, reference, same, what)
+        finally:
+            game.key_up(key)
+
     def test_title_run_end_screen_title_and_closing_during_a_run(self):
         with e2e.GameSession() as game:
             game.wait_for_title(r"Quagmoor \| FPS: \d+")
@@ -66,13 +74,12 @@ class ScreensTest(unittest.TestCase):
                            "the title screen to show its picture")
             menu = self.capture(game, "menu.png")
 
-            game.press_key("space")
-            self.wait_for_screen(game, menu, False, "the run to replace the title screen")
+            self.press_until_screen(game, "space", menu, False, "the run to replace the title screen")
             self.capture(game, "run.png")
             self.assertFalse(os.path.exists(game.path("score.txt")), "nothing is saved during a run")
 
-            game.press_key("Escape")
-            e2e.wait_until(lambda: os.path.exists(game.path("score.txt")), SCREEN_TIMEOUT, "score.txt")
+            game.hold_key_until("Escape", lambda: os.path.exists(game.path("score.txt")), SCREEN_TIMEOUT,
+                                "score.txt")
             self.wait_for_screen(game, menu, False, "the end screen")
             self.capture(game, "end.png")
             score = read_ints(game.path("score.txt"))
@@ -80,12 +87,10 @@ class ScreensTest(unittest.TestCase):
             self.assertEqual(len(score), 1)
             self.assertEqual(table, score, "the first run's points are the whole table")
 
-            game.press_key("r")
-            self.wait_for_screen(game, menu, True, "the title screen again, at the same place")
+            self.press_until_screen(game, "r", menu, True, "the title screen again, at the same place")
             self.capture(game, "menu-again.png")
 
-            game.press_key("space")
-            self.wait_for_screen(game, menu, False, "the second run")
+            self.press_until_screen(game, "space", menu, False, "the second run")
             status = game.close()
             self.assertEqual(status, 0, game.output())
 

@@ -6,10 +6,10 @@ Each case starts the game afresh and closes the window the way a window manager 
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
+import quagmoor_play as play  # noqa: E402
 from quagmoor_play import check, run_test  # noqa: E402
 
 
@@ -19,24 +19,20 @@ def close_at_once(game):
 
 
 def close_on_the_title_screen(game):
-    game.wait_for_window()
-    time.sleep(2)
+    game.wait_for_window(play.TITLE_PATTERN)
+    play.wait_for_screen(game, game.path("title.png"), play.title_screen_problem)
 
 
 def close_during_a_run(game):
-    game.wait_for_window()
-    time.sleep(1)
-    game.press_key("space")
-    time.sleep(2)
+    play.start_run(game)
     game.check_running()
     check(not os.path.exists(game.path("score.txt")), "the run ended before the window was closed")
 
 
 def close_on_the_end_screen(game):
     close_during_a_run(game)
-    game.press_key("Escape")
+    play.press_until_screen(game, "Escape", game.path("end.png"), play.end_screen_problem)
     e2e.wait_until(lambda: os.path.exists(game.path("score.txt")), 30, "the end of the run to save score.txt")
-    time.sleep(1)
 
 
 # (what, how to get there, whether a run was played and so must have saved its scores)
