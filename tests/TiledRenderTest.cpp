@@ -75,6 +75,21 @@ public:
         return target.getTexture().copyToImage();
     }
 
+    /// Whether every tile of every layer is one quad (six vertices) of the batches a view of everything
+    /// draws.
+    bool everyTileIsOneQuad()
+    {
+        const std::shared_ptr<GameObject> tileMap = m_objects.getGameObject("TileMap");
+        if (!tileMap)
+            return false;
+        const sf::View everything(sf::FloatRect(-1e6f, -1e6f, 2e6f, 2e6f));
+        for (const auto& component : tileMap->getComponents())
+            if (auto tiles = std::dynamic_pointer_cast<TileLayerRenderComponent>(component);
+                tiles && tiles->visibleVertexCount(everything) != 6 * tiles->getTileLayer().tiles.size())
+                return false;
+        return true;
+    }
+
 private:
     sf::RenderWindow m_window;
     SpriteManager m_sprites{m_window};
@@ -135,6 +150,7 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         ASSERT_TRUE(reference.loadFromFile((mapFolder() / (std::string(c.map) + ".tiled.png")).string()));
         LoadedTileMap level(mapFolder() / (std::string(c.map) + ".tmj"));
         const sf::Image drawn = level.draw(reference.getSize(), c.origin);
+        EXPECT_TRUE(level.everyTileIsOneQuad());
         const std::string difference = firstDifference(drawn, reference, c.tolerance);
         if (!difference.empty())
             drawn.saveToFile(std::string(c.map) + ".game.png");

@@ -133,7 +133,7 @@ std::string createTileSprite(const tson::Map& map, const TileSetTextures& textur
     const std::int64_t imageWidth = texture.getSize().x;
     const std::int64_t columns =
         std::max<std::int64_t>(imageWidth - margin + spacing, 0) / (tileWidth + spacing);
-    if (columns == 0 || margin + tileWidth > imageWidth)
+    if (columns == 0)
         return "Tileset image of " + tileset->getName() +
                " is narrower than one tile; its tiles are not drawn";
     const std::int64_t n = gid - tileset->getFirstgid();

@@ -85,6 +85,7 @@ void GameObjectManager::shutdown()
 
 void GameObjectManager::addGameObject(const std::shared_ptr<GameObject>& gameObject)
 {
+    m_sameIdObjects.erase(gameObject.get());
     m_gameObjects[gameObject->getId()] = gameObject;
 }
 
