@@ -18,13 +18,17 @@ using quagmoor_fuzz::require;
 namespace
 {
 /// What the factory must build: one object per "Sprite" and per "Collider" type and one per "Trigger" name.
-std::size_t expectedObjectCount(const tson::Map& map)
+/// Layers inside groups and hidden layers count too.
+std::size_t expectedObjectCount(const std::vector<tson::Layer>& layers)
 {
     std::size_t count = 0;
-    for (const tson::Layer& layer : map.getLayers())
+    for (const tson::Layer& layer : layers)
+    {
         for (const tson::Object& object : layer.getObjects())
             count += (object.getType() == "Sprite") + (object.getType() == "Collider") +
                      (object.getName() == "Trigger");
+        count += expectedObjectCount(layer.getLayers());
+    }
     return count;
 }
 } // namespace
@@ -48,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         { built.push_back(static_cast<fyr_gd::GameObjectCreateEvent&>(*event).getData()); });
     fyr_gd::loadObjectLayers(map, quagmoor_fuzz::assetFolder(), sprites);
     bus.removeListener(listener);
-    require(built.size() == expectedObjectCount(*map), "every Sprite, Collider and Trigger is built once");
+    require(built.size() == expectedObjectCount(map->getLayers()),
+            "every Sprite, Collider and Trigger is built once");
 
     // A frame of play: the bodies take one step and the objects follow them.
     objects.update(1.f / 60.f);
@@ -58,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "an object's position stays a number after a world step");
 
     fyr_gd::PowerUpManager::getInstance().m_powerUps.clear();
+    const std::size_t builtCount = built.size();
     built.clear();
+    require(physics.getBodies().size() == builtCount,
+            "the level keeps every object it built, empty and repeated names included");
     objects.shutdown();
     sprites.shutdown();
     physics.shutdown();

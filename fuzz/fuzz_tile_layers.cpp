@@ -7,21 +7,44 @@
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 using quagmoor_fuzz::require;
 
 namespace
 {
+/// Every tile layer of the map, those inside groups included.
+void collectLayers(const std::vector<tson::Layer>& layers, std::vector<const tson::Layer*>& collected)
+{
+    for (const tson::Layer& layer : layers)
+    {
+        collected.push_back(&layer);
+        collectLayers(layer.getLayers(), collected);
+    }
+}
+
+const tson::Tileset* tilesetOf(const tson::Map& map, std::uint32_t gid)
+{
+    for (const tson::Tileset& tileset : map.getTilesets())
+        if (tileset.getFirstgid() <= gid && gid - tileset.getFirstgid() < tileset.getTileCount())
+            return &tileset;
+    return nullptr;
+}
+
 /// Every cell through createTileSprite: a sprite is added exactly when no reason is given, and it shows a
-/// whole tile of its texture at its cell's place.
-void checkEachCell(const tson::Map& map, fyr_gd::SpriteManager& spriteManager)
+/// whole tile of its texture (read backwards when flipped) standing on its cell's bottom-left corner.
+void checkEachCell(const tson::Map& map, const std::vector<const tson::Layer*>& layers,
+                   fyr_gd::SpriteManager& spriteManager)
 {
     fyr_gd::TileSetTextures textures;
     fyr_gd::loadTileSetTextures(map, quagmoor_fuzz::assetFolder(), spriteManager, textures);
-    const tson::Vector2i tileSize = map.getTileSize();
-    std::vector<fyr_gd::TileLayer> records(map.getLayers().size());
+    const tson::Vector2i cellSize = map.getTileSize();
+    std::vector<fyr_gd::TileLayer> records(layers.size());
     for (std::size_t i = 0; i < records.size(); ++i)
     {
-        const tson::Layer& layer = map.getLayers()[i];
+        const tson::Layer& layer = *layers[i];
         const std::vector<std::uint32_t>& data = layer.getData();
         for (std::size_t cell = 0; cell < data.size(); ++cell)
         {
@@ -37,16 +60,22 @@ void checkEachCell(const tson::Map& map, fyr_gd::SpriteManager& spriteManager)
             const sf::Sprite& sprite = *records[i].tiles.back().sprite;
             const sf::IntRect rect = sprite.getTextureRect();
             const sf::Vector2u textureSize = sprite.getTexture()->getSize();
-            require(rect.width == tileSize.x && rect.height == tileSize.y, "a sprite shows one whole tile");
-            require(rect.left >= 0 && rect.top >= 0 &&
-                        std::int64_t{rect.left} + rect.width <= std::int64_t{textureSize.x} &&
-                        std::int64_t{rect.top} + rect.height <= std::int64_t{textureSize.y},
+            const tson::Tileset* tileset = tilesetOf(map, data[cell] & ~tson::GID_FLAGS);
+            require(tileset != nullptr, "a drawn tile lies in a tileset");
+            require(std::abs(rect.width) == tileset->getTileSize().x &&
+                        std::abs(rect.height) == tileset->getTileSize().y,
+                    "a sprite shows one whole tile");
+            const std::int64_t left = std::min(rect.left, rect.left + rect.width);
+            const std::int64_t top = std::min(rect.top, rect.top + rect.height);
+            require(left >= 0 && top >= 0 && left + std::abs(rect.width) <= std::int64_t{textureSize.x} &&
+                        top + std::abs(rect.height) <= std::int64_t{textureSize.y},
                     "a tile lies inside its tileset picture");
             const std::int64_t column = static_cast<std::int64_t>(cell) % layer.getSize().x;
             const std::int64_t row = static_cast<std::int64_t>(cell) / layer.getSize().x;
-            require(sprite.getPosition() == sf::Vector2f(static_cast<float>(column * tileSize.x),
-                                                         static_cast<float>(row * tileSize.y)),
-                    "a sprite sits at its cell");
+            const sf::FloatRect bounds = sprite.getGlobalBounds();
+            require(std::lround(bounds.left) == column * cellSize.x &&
+                        std::lround(bounds.top + bounds.height) == (row + 1) * cellSize.y,
+                    "a sprite stands on its cell's bottom-left corner");
         }
     }
 }
@@ -58,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!map)
         return 0;
     fyr_gd::SpriteManager spriteManager(quagmoor_fuzz::unopenedWindow());
-    checkEachCell(*map, spriteManager);
+    std::vector<const tson::Layer*> layers;
+    collectLayers(map->getLayers(), layers);
+    checkEachCell(*map, layers, spriteManager);
 
     // The whole pass as a level start runs it: one "TileMap" object with one component per map layer.
     std::shared_ptr<fyr_gd::GameObject> tileMap;
@@ -69,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fyr_gd::loadTileLayers(map, quagmoor_fuzz::assetFolder(), spriteManager);
     bus.removeListener(listener);
     require(tileMap != nullptr && tileMap->getId() == "TileMap", "the pass announces the TileMap object");
-    require(tileMap->getComponents().size() == map->getLayers().size(), "one component per map layer");
+    require(tileMap->getComponents().size() == layers.size(), "one component per map layer, groups included");
     return 0;
 }

@@ -4,9 +4,37 @@
 
 #include "level/Tileson.h"
 
+#include <cmath>
 #include <cstdint>
+#include <vector>
 
 using quagmoor_fuzz::require;
+
+namespace
+{
+/// The layers of a group are held to the same rules as the map's own.
+void checkLayers(const std::vector<tson::Layer>& layers)
+{
+    for (const tson::Layer& layer : layers)
+    {
+        const tson::Vector2i cells = layer.getSize();
+        require(cells.x >= 0 && cells.y >= 0, "a layer size is not negative");
+        if (layer.getType() == tson::LayerType::TileLayer)
+            require(layer.getData().size() == static_cast<std::size_t>(std::int64_t{cells.x} * cells.y),
+                    "a tile layer has exactly one gid per cell");
+        else
+            require(layer.getData().empty(), "only tile layers have tile data");
+        require(layer.getType() == tson::LayerType::Group || layer.getLayers().empty(),
+                "only groups hold layers");
+        require(std::isfinite(layer.getOpacity()) && std::isfinite(layer.getOffset().x) &&
+                    std::isfinite(layer.getOffset().y),
+                "opacity and offset are numbers");
+        for (const tson::Object& object : layer.getObjects())
+            require(object.getSize().x >= 0 && object.getSize().y >= 0, "an object size is not negative");
+        checkLayers(layer.getLayers());
+    }
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -26,17 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(tileset.getFirstgid() >= 1 &&
                     std::uint64_t{tileset.getFirstgid()} + tileset.getTileCount() - 1 <= UINT32_MAX,
                 "a tileset's gids fit in 32 bits");
-    for (const tson::Layer& layer : map->getLayers())
-    {
-        const tson::Vector2i cells = layer.getSize();
-        require(cells.x >= 0 && cells.y >= 0, "a layer size is not negative");
-        if (layer.getType() == tson::LayerType::TileLayer)
-            require(layer.getData().size() == static_cast<std::size_t>(std::int64_t{cells.x} * cells.y),
-                    "a tile layer has exactly one gid per cell");
-        else
-            require(layer.getData().empty(), "only tile layers have tile data");
-        for (const tson::Object& object : layer.getObjects())
-            require(object.getSize().x >= 0 && object.getSize().y >= 0, "an object size is not negative");
-    }
+    checkLayers(map->getLayers());
     return 0;
 }

@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake make pkg-config
   libsfml-dev libbox2d-dev nlohmann-json3-dev libgtest-dev
+  zlib1g-dev libzstd-dev  # compressed tile data of Tiled maps
   xvfb xauth xdotool python3-xlib python3-pil x11-utils
   libgl1-mesa-dri  # OpenGL in software (Mesa), for the window under Xvfb
   clang-format

@@ -213,13 +213,13 @@ TEST_F(TileMapLoaderTest, UndrawableTilesAreLeftOutAndEachProblemIsReportedOnce)
     quagmoor_test::StreamCapture err(sf::err());
     const auto layers = load(map);
     ASSERT_EQ(layers.size(), 1u);
-    EXPECT_EQ(cellsOf(*layers[0]), (std::vector<int>{1, 8}));
+    // 0x80000002 is tile 2 flipped horizontally, which is drawn.
+    EXPECT_EQ(cellsOf(*layers[0]), (std::vector<int>{1, 3, 8}));
 
     const std::string text = err.text();
     const std::vector<std::string> lines{
         "Could not load texture \"res/missing.png\"\n",
         "Tile id 99 lies in no tileset; those tiles are not drawn\n",
-        "Tile id 2147483650 lies in no tileset; those tiles are not drawn\n",
         "Tileset lost has no texture; its tiles are not drawn\n",
         "Tileset image of thin is narrower than one tile; its tiles are not drawn\n",
         "Tile id 17 lies outside the image of tileset narrow; those tiles are not drawn\n",
@@ -234,7 +234,7 @@ TEST_F(TileMapLoaderTest, UndrawableTilesAreLeftOutAndEachProblemIsReportedOnce)
     }
     // SFML adds its own line for the image it could not open.
     EXPECT_LE(total, text.size());
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
 }
 
 TEST_F(TileMapLoaderTest, AMapThatCannotBeReadWritesErrorLoadingAndBuildsNothing)

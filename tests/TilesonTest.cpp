@@ -200,11 +200,11 @@ TEST(Tileson, BrokenMapsGiveAStatusAndAReasonAndNoLevel)
          },
          S::ParseError},
         {"negative layer width", [](json& m) { m["layers"][0]["width"] = -2; }, S::ParseError},
-        {"compressed data",
+        {"data compressed in a way Tiled does not write",
          [](json& m)
          {
              m["layers"][0]["encoding"] = "base64";
-             m["layers"][0]["compression"] = "zlib";
+             m["layers"][0]["compression"] = "lzma";
              m["layers"][0]["data"] = "eJxjYGBgAAAABAAB";
          },
          S::DecompressionError},

@@ -93,7 +93,9 @@ int sheetCount(const ObjectProperties& properties, const tson::Object& object, c
 std::shared_ptr<GameObject> finish(std::shared_ptr<GameObject> gameObject)
 {
     initMapObject(*gameObject);
-    announceGameObject(gameObject);
+    // Tiled leaves names empty and lets them repeat: every map object stays in the level.
+    EventBus::getInstance().fireEvent(
+        std::make_shared<GameObjectCreateEvent>(gameObject, SameIdObject::JoinsTheLevel));
     return gameObject;
 }
 
@@ -112,16 +114,27 @@ void announceGameObject(const std::shared_ptr<GameObject>& object)
     EventBus::getInstance().fireEvent(std::make_shared<GameObjectCreateEvent>(object));
 }
 
-void loadObjectLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
-                      SpriteManager& spriteManager)
+namespace
 {
-    for (const tson::Layer& layer : map->getLayers())
+/// Hidden layers and groups included: the objects are the level's characters and walls.
+void loadLayers(const std::vector<tson::Layer>& layers, const std::filesystem::path& resourceFolder,
+                SpriteManager& spriteManager)
+{
+    for (const tson::Layer& layer : layers)
     {
         for (const tson::Object& object : layer.getObjects())
         {
             createGameObject(object, layer, resourceFolder, spriteManager);
         }
+        loadLayers(layer.getLayers(), resourceFolder, spriteManager);
     }
+}
+} // namespace
+
+void loadObjectLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
+                      SpriteManager& spriteManager)
+{
+    loadLayers(map->getLayers(), resourceFolder, spriteManager);
 }
 
 std::shared_ptr<GameObject> createGameObject(const tson::Object& object, const tson::Layer& layer,

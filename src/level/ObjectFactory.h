@@ -15,8 +15,9 @@ class SpriteManager;
 /// Animation speed (seconds per frame) of a "Sprite" object that has a "Texture" but no "AnimationSpeed".
 constexpr float DEFAULT_ANIMATION_SPEED = 0.1f;
 
-/// The object pass over a read map: createGameObject for every object of every layer, in file order.
-/// The objects reach the game object manager through their GameObjectCreateEvent.
+/// The object pass over a read map: createGameObject for every object of every layer (hidden layers and
+/// layers inside groups too), in file order. The objects reach the game object manager through their
+/// GameObjectCreateEvent with SameIdObject::JoinsTheLevel, so objects of empty or repeated names all stay.
 void loadObjectLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
                       SpriteManager& spriteManager);
 

@@ -4,6 +4,7 @@
 #include "rendering/SpriteManager.h"
 #include "rendering/TileLayer.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,10 @@ std::filesystem::path resourceFolder();
 /// The level's map file inside the resource folder.
 constexpr const char* MAP_FILE_NAME = "map2.0.tmj";
 
+/// The draw layers of a level, bottom to top; a tile layer is drawn in the one named like itself.
+constexpr std::array<const char*, 5> LEVEL_DRAW_LAYERS{"Floor", "Background", "Objects", "GameObjects",
+                                                       "Top"};
+
 /// Reads the map at mapPath. When it cannot be used, writes "Error loading " and the quoted path, then the
 /// reason on the next line, to std::cerr and returns an empty pointer.
 std::unique_ptr<tson::Map> readTileMap(const std::filesystem::path& mapPath);
@@ -29,16 +34,21 @@ std::unique_ptr<tson::Map> readTileMap(const std::filesystem::path& mapPath);
 void loadTileSetTextures(const tson::Map& map, const std::filesystem::path& resourceFolder,
                          SpriteManager& spriteManager, TileSetTextures& textures);
 
-/// Appends the sprite of cell tileIndex (gid tileId) of layer to layers[layerIndex]. A tile that cannot be
-/// drawn (gid in no tileset, flip bits included; tileset without texture or narrower than one tile; tile
-/// outside its tileset image) is left out, and the reason is returned; an empty text means it was added.
+/// Appends the sprite of cell tileIndex (gid tileId, Tiled's flip bits honoured) of layer to
+/// layers[layerIndex], cut from its tileset as Tiled cuts it (tile size, margin, spacing) and standing on its
+/// cell's bottom-left corner. A tile that cannot be drawn (gid in no tileset; tileset without texture or
+/// narrower than one tile; tile outside its tileset image) is left out, and the reason is returned; an empty
+/// text means it was added.
 std::string createTileSprite(const tson::Map& map, const TileSetTextures& textures,
                              std::vector<TileLayer>& layers, std::size_t layerIndex, const tson::Layer& layer,
                              int tileIndex, std::uint32_t tileId);
 
 /// Builds the "TileMap" object (announced with a GameObjectCreateEvent) with one TileLayerRenderComponent per
-/// map layer, in map order; layers without tiles get an empty one. Each distinct tile problem is written to
-/// sf::err() once. Does nothing for an empty map or one whose status is not OK.
+/// map layer, groups and the layers inside them included, in the order Tiled lists them; layers without
+/// tiles, and hidden tile layers, get an empty one. A tile layer's sprites take the offset and opacity of the
+/// layer and its groups. A shown tile layer not named after one of LEVEL_DRAW_LAYERS is reported on
+/// sf::err(), and so is each distinct tile problem, once. Does nothing for an empty map or one whose status
+/// is not OK.
 void loadTileLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
                     SpriteManager& spriteManager);
 

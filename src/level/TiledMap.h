@@ -17,6 +17,23 @@ struct Vector2i
     int y = 0;
 };
 
+/// Two numbers: a position in pixels that may lie between pixels.
+struct Vector2f
+{
+    float x = 0.f;
+    float y = 0.f;
+};
+
+/// Tiled keeps a tile's flips in the top bits of its gid; the rest is the gid proper.
+constexpr std::uint32_t FLIPPED_HORIZONTALLY = 0x80000000u;
+constexpr std::uint32_t FLIPPED_VERTICALLY = 0x40000000u;
+/// Mirrors the tile along its top-left to bottom-right diagonal (Tiled's "rotate" combines it with a flip).
+constexpr std::uint32_t FLIPPED_ANTI_DIAGONALLY = 0x20000000u;
+/// Used by hexagonal maps only; an orthogonal map ignores it.
+constexpr std::uint32_t ROTATED_HEXAGONAL_120 = 0x10000000u;
+constexpr std::uint32_t GID_FLAGS =
+    FLIPPED_HORIZONTALLY | FLIPPED_VERTICALLY | FLIPPED_ANTI_DIAGONALLY | ROTATED_HEXAGONAL_120;
+
 /// Outcome of reading a map; anything but OK means the map holds no level.
 enum class ParseStatus
 {
@@ -116,10 +133,19 @@ enum class LayerType
     Group
 };
 
-/// One top-level map layer. Only tile layers have a size and data; only object groups have objects.
+/// One map layer. Only tile layers have a size and data; only object groups have objects; only groups have
+/// layers of their own.
 class Layer
 {
 public:
+    /// Tiled's eye in the layer list; a hidden group hides all its layers.
+    bool isVisible() const { return m_visible; }
+    /// 0 (transparent) to 1; a group's opacity multiplies that of its layers.
+    float getOpacity() const { return m_opacity; }
+    /// Shift in pixels of what the layer draws; a group's offset adds to that of its layers.
+    Vector2f getOffset() const { return m_offset; }
+    /// The layers inside a group, in file order (bottom first).
+    const std::vector<Layer>& getLayers() const { return m_layers; }
     const std::string& getName() const { return m_name; }
     LayerType getType() const { return m_type; }
     /// Width and height in tiles; 0 x 0 for layers without tiles.
@@ -135,6 +161,10 @@ private:
     Vector2i m_size;
     std::vector<std::uint32_t> m_data;
     std::vector<Object> m_objects;
+    bool m_visible = true;
+    float m_opacity = 1.f;
+    Vector2f m_offset;
+    std::vector<Layer> m_layers;
 };
 
 /// A tileset embedded in the map. Its gids are firstgid .. firstgid + tilecount - 1; firstgid is at least 1.
@@ -146,10 +176,19 @@ public:
     const std::string& getName() const { return m_name; }
     /// The image as written in the map, relative to the folder the game resolves assets against.
     const std::filesystem::path& getImagePath() const { return m_imagePath; }
+    /// The size of its tiles in pixels; the map's tile size when the tileset does not give one.
+    Vector2i getTileSize() const { return m_tileSize; }
+    /// Pixels around the tiles at the image's top and left edges.
+    int getMargin() const { return m_margin; }
+    /// Pixels between neighbouring tiles.
+    int getSpacing() const { return m_spacing; }
 
 private:
     friend class Tileson;
     std::uint32_t m_firstgid = 1;
+    Vector2i m_tileSize;
+    int m_margin = 0;
+    int m_spacing = 0;
     std::uint32_t m_tileCount = 0;
     std::string m_name;
     std::filesystem::path m_imagePath;

@@ -1,6 +1,9 @@
 #include "level/Tileson.h"
 
 #include <nlohmann/json.hpp>
+#include <zlib.h>
+#include <zstd.h>
+#include <zstd_errors.h>
 
 #include <cmath>
 #include <fstream>
@@ -79,6 +82,74 @@ int pixels(const Json& object, const char* key, const std::string& where, bool i
     if (isSize && number < 0)
         fail(ParseStatus::ParseError, name + " is negative");
     return static_cast<int>(number);
+}
+
+/// An optional JSON number within [low, high]; fallback when absent.
+double optionalNumber(const Json& object, const char* key, const std::string& where, double fallback,
+                      double low, double high)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        return fallback;
+    const std::string name = where + ": \"" + key + "\"";
+    if (!it->is_number())
+        fail(ParseStatus::ParseError, name + " is not a number");
+    const double number = it->get<double>();
+    if (!std::isfinite(number) || number < low || number > high)
+        fail(ParseStatus::ParseError, name + " is out of range");
+    return number;
+}
+
+bool optionalFlag(const Json& object, const char* key, const std::string& where, bool fallback)
+{
+    const auto it = object.find(key);
+    if (it == object.end())
+        return fallback;
+    if (!it->is_boolean())
+        fail(ParseStatus::ParseError, where + ": \"" + key + "\" is not true or false");
+    return it->get<bool>();
+}
+
+/// zlib or gzip data (as Tiled writes them) inflated into exactly expected bytes; the last byte of the
+/// buffer only detects data that would be longer.
+std::vector<std::uint8_t> inflateTileData(const std::vector<std::uint8_t>& packed, std::size_t expected,
+                                          bool gzip, const std::string& where)
+{
+    std::vector<std::uint8_t> bytes(expected + 1);
+    z_stream stream{};
+    // 15 is zlib's largest window; adding 16 expects a gzip header instead of a zlib one.
+    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK)
+        fail(ParseStatus::DecompressionError, where + ": zlib cannot start");
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = bytes.data();
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const std::size_t produced = stream.total_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && stream.avail_out == 0))
+        fail(ParseStatus::DecompressionError,
+             where + ": the " + (gzip ? "gzip" : "zlib") + " tile data cannot be decompressed");
+    bytes.resize(produced);
+    return bytes;
+}
+
+/// zstd data (one or more frames) decompressed; at most expected + 1 bytes are made.
+std::vector<std::uint8_t> unzstdTileData(const std::vector<std::uint8_t>& packed, std::size_t expected,
+                                         const std::string& where)
+{
+    std::vector<std::uint8_t> bytes(expected + 1);
+    const std::size_t produced = ZSTD_decompress(bytes.data(), bytes.size(), packed.data(), packed.size());
+    if (ZSTD_isError(produced))
+    {
+        // Data longer than the layer fills the buffer and is told apart from broken data.
+        if (ZSTD_getErrorCode(produced) == ZSTD_error_dstSize_tooSmall)
+            return std::vector<std::uint8_t>(bytes.size());
+        fail(ParseStatus::DecompressionError,
+             where + ": the zstd tile data cannot be decompressed (" + ZSTD_getErrorName(produced) + ")");
+    }
+    bytes.resize(produced);
+    return bytes;
 }
 
 std::optional<std::uint8_t> base64Digit(char c)
@@ -161,7 +232,7 @@ public:
         map.m_tileSize = {static_cast<int>(integer(json, "tilewidth", where, 1, MAX_TILE_PIXELS)),
                           static_cast<int>(integer(json, "tileheight", where, 1, MAX_TILE_PIXELS))};
         for (const Json& tileset : array(json, "tilesets", where))
-            map.m_tilesets.push_back(readTileset(tileset, map.m_tilesets.size()));
+            map.m_tilesets.push_back(readTileset(tileset, map.m_tilesets.size(), map.m_tileSize));
         for (const Json& layer : array(json, "layers", where))
             map.m_layers.push_back(readLayer(layer, map.m_layers.size()));
     }
@@ -181,7 +252,7 @@ private:
             fail(ParseStatus::ParseError, where + " is not a JSON object");
     }
 
-    static Tileset readTileset(const Json& json, std::size_t index)
+    static Tileset readTileset(const Json& json, std::size_t index, Vector2i mapTileSize)
     {
         const std::string where = "tileset " + std::to_string(index);
         requireObject(json, where);
@@ -197,17 +268,37 @@ private:
         tileset.m_tileCount = static_cast<std::uint32_t>(tileCount);
         tileset.m_name = text(json, "name", where);
         tileset.m_imagePath = optionalText(json, "image", where);
+        tileset.m_tileSize = {
+            static_cast<int>(optionalInteger(json, "tilewidth", where, mapTileSize.x, 1, MAX_TILE_PIXELS)),
+            static_cast<int>(optionalInteger(json, "tileheight", where, mapTileSize.y, 1, MAX_TILE_PIXELS))};
+        tileset.m_margin = static_cast<int>(optionalInteger(json, "margin", where, 0, 0, MAX_TILE_PIXELS));
+        tileset.m_spacing = static_cast<int>(optionalInteger(json, "spacing", where, 0, 0, MAX_TILE_PIXELS));
         return tileset;
     }
 
-    static Layer readLayer(const Json& json, std::size_t index)
+    static std::int64_t optionalInteger(const Json& object, const char* key, const std::string& where,
+                                        std::int64_t fallback, std::int64_t low, std::int64_t high)
     {
-        std::string where = "layer " + std::to_string(index);
+        return object.contains(key) ? integer(object, key, where, low, high) : fallback;
+    }
+
+    static Layer readLayer(const Json& json, std::size_t index, const std::string& group = {})
+    {
+        std::string where = group + "layer " + std::to_string(index);
         requireObject(json, where);
         Layer layer;
         layer.m_name = text(json, "name", where);
         where += " \"" + layer.m_name + "\"";
         const std::string type = text(json, "type", where);
+        layer.m_visible = optionalFlag(json, "visible", where, true);
+        // Drawing clamps the opacity to 0 .. 1, as Tiled's painter does.
+        constexpr double FLOAT_LIMIT = std::numeric_limits<float>::max();
+        layer.m_opacity =
+            static_cast<float>(optionalNumber(json, "opacity", where, 1.0, -FLOAT_LIMIT, FLOAT_LIMIT));
+        constexpr double OFFSET_LIMIT = 1 << 24;
+        layer.m_offset = {
+            static_cast<float>(optionalNumber(json, "offsetx", where, 0.0, -OFFSET_LIMIT, OFFSET_LIMIT)),
+            static_cast<float>(optionalNumber(json, "offsety", where, 0.0, -OFFSET_LIMIT, OFFSET_LIMIT))};
         if (type == "tilelayer")
             readTileData(json, where, layer);
         else if (type == "objectgroup")
@@ -215,7 +306,12 @@ private:
         else if (type == "imagelayer")
             layer.m_type = LayerType::ImageLayer;
         else if (type == "group")
+        {
             layer.m_type = LayerType::Group;
+            if (json.contains("layers"))
+                for (const Json& inner : array(json, "layers", where))
+                    layer.m_layers.push_back(readLayer(inner, layer.m_layers.size(), where + ", "));
+        }
         return layer;
     }
 
@@ -232,9 +328,9 @@ private:
         layer.m_size = {static_cast<int>(width), static_cast<int>(height)};
 
         const std::string compression = optionalText(json, "compression", where);
-        if (!compression.empty())
-            fail(ParseStatus::DecompressionError, where + ": compressed tile data (" + compression +
-                                                      ") is not supported; save the map uncompressed");
+        if (!compression.empty() && compression != "zlib" && compression != "gzip" && compression != "zstd")
+            fail(ParseStatus::DecompressionError,
+                 where + ": tile data compressed with " + compression + " is not supported");
         const Json& data = member(json, "data", where);
         if (data.is_array())
         {
@@ -254,7 +350,12 @@ private:
         }
         if (!data.is_string() || optionalText(json, "encoding", where) != "base64")
             fail(ParseStatus::ParseError, where + ": \"data\" is neither an array nor base64 text");
-        const std::vector<std::uint8_t> bytes = decodeBase64(data.get<std::string>(), where);
+        std::vector<std::uint8_t> bytes = decodeBase64(data.get<std::string>(), where);
+        const std::size_t expected = static_cast<std::size_t>(cells) * 4;
+        if (compression == "zstd")
+            bytes = unzstdTileData(bytes, expected, where);
+        else if (!compression.empty())
+            bytes = inflateTileData(bytes, expected, compression == "gzip", where);
         if (static_cast<std::int64_t>(bytes.size()) != cells * 4)
             fail(ParseStatus::MissingData,
                  where + " has " + std::to_string(bytes.size()) +

@@ -13,7 +13,8 @@ namespace tson
 
 /// Reads Tiled JSON maps (orthogonal, finite, embedded tilesets) into tson::Map. It never throws: a file that
 /// cannot be used gives a Map whose status is not OK, with the reason in its status message. Tile data may be
-/// a JSON array or uncompressed base64; compressed data is refused.
+/// a JSON array or base64, uncompressed or compressed with zlib, gzip or zstd; group layers keep their
+/// layers.
 class Tileson
 {
 public:

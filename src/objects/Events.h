@@ -42,13 +42,29 @@ public:
     T m_data;
 };
 
+/// What the GameObjectManager does with an announced object whose id is already registered.
+enum class SameIdObject
+{
+    /// The new object takes the id and the old one is released: objects the game makes itself.
+    Replaces,
+    /// The new object takes the id for lookups and the old one stays in the level: objects of the map,
+    /// whose names the level designer may leave empty or repeat.
+    JoinsTheLevel
+};
+
 /// A finished game object; the event shares ownership of it while it is delivered.
 class GameObjectCreateEvent : public BasicDataEvent<std::shared_ptr<GameObject>>
 {
 public:
     static constexpr EventType Type = 0xdec71435;
-    using BasicDataEvent::BasicDataEvent;
+    explicit GameObjectCreateEvent(std::shared_ptr<GameObject> object,
+                                   SameIdObject sameId = SameIdObject::Replaces)
+        : BasicDataEvent(std::move(object)), m_sameId(sameId)
+    {
+    }
     EventType getEventType() const override { return Type; }
+
+    SameIdObject m_sameId;
 };
 
 /// A render component together with its draw layer m_layerName (a copy of the component's own).

@@ -15,8 +15,19 @@ GameObjectManager::~GameObjectManager()
 void GameObjectManager::init()
 {
     m_listeners.push_back(EventBus::getInstance().addListener(
-        GameObjectCreateEvent::Type, [this](std::shared_ptr<IEvent> event)
-        { addGameObject(static_cast<GameObjectCreateEvent&>(*event).getData()); }));
+        GameObjectCreateEvent::Type,
+        [this](std::shared_ptr<IEvent> event)
+        {
+            const auto& created = static_cast<GameObjectCreateEvent&>(*event);
+            if (created.m_sameId == SameIdObject::JoinsTheLevel)
+            {
+                addLevelObject(created.getData());
+            }
+            else
+            {
+                addGameObject(created.getData());
+            }
+        }));
 }
 
 void GameObjectManager::update(float deltaTime)
@@ -26,17 +37,20 @@ void GameObjectManager::update(float deltaTime)
     // update started from inside this one finds it taken and uses its own.
     std::vector<std::shared_ptr<GameObject>> walk = std::move(m_walk);
     walk.clear();
-    walk.reserve(m_gameObjects.size());
+    walk.reserve(m_gameObjects.size() + m_sameIdObjects.size());
     for (const auto& idAndObject : m_gameObjects)
     {
         walk.push_back(idAndObject.second);
+    }
+    for (const auto& addressAndObject : m_sameIdObjects)
+    {
+        walk.push_back(addressAndObject.second);
     }
 
     std::vector<std::shared_ptr<GameObject>> toRemove;
     for (const auto& gameObject : walk)
     {
-        const auto stored = m_gameObjects.find(gameObject->getId());
-        if (stored == m_gameObjects.end() || stored->second != gameObject)
+        if (!holds(gameObject))
         {
             continue;
         }
@@ -61,14 +75,29 @@ void GameObjectManager::shutdown()
 {
     // Emptied before the objects die, so a destructor that looks objects up sees a consistent registry.
     auto released = std::move(m_gameObjects);
+    auto releasedSameId = std::move(m_sameIdObjects);
     m_gameObjects.clear();
+    m_sameIdObjects.clear();
     released.clear();
+    releasedSameId.clear();
     removeListeners();
 }
 
 void GameObjectManager::addGameObject(const std::shared_ptr<GameObject>& gameObject)
 {
+    m_sameIdObjects.erase(gameObject.get());
     m_gameObjects[gameObject->getId()] = gameObject;
+}
+
+void GameObjectManager::addLevelObject(const std::shared_ptr<GameObject>& gameObject)
+{
+    std::shared_ptr<GameObject>& stored = m_gameObjects[gameObject->getId()];
+    if (stored && stored != gameObject)
+    {
+        m_sameIdObjects.emplace(stored.get(), stored);
+    }
+    m_sameIdObjects.erase(gameObject.get());
+    stored = gameObject;
 }
 
 std::shared_ptr<GameObject> GameObjectManager::getGameObject(const std::string& id) const
@@ -84,7 +113,17 @@ std::shared_ptr<GameObject> GameObjectManager::getGameObject(const std::string& 
 
 void GameObjectManager::removeGameObject(const std::shared_ptr<GameObject>& gameObject)
 {
-    m_gameObjects.erase(gameObject->getId());
+    if (m_sameIdObjects.erase(gameObject.get()) == 0)
+    {
+        m_gameObjects.erase(gameObject->getId());
+    }
+}
+
+bool GameObjectManager::holds(const std::shared_ptr<GameObject>& gameObject) const
+{
+    const auto stored = m_gameObjects.find(gameObject->getId());
+    return (stored != m_gameObjects.end() && stored->second == gameObject) ||
+           m_sameIdObjects.count(gameObject.get()) != 0;
 }
 
 void GameObjectManager::removeListeners()

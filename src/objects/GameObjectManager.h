@@ -13,6 +13,8 @@ namespace fyr_gd
 
 /// The registry of a running level's objects: owns them by id, updates them each frame and drops the
 /// ones marked for deletion. Fills itself from GameObjectCreateEvent between init() and shutdown().
+/// One object per id is found by getGameObject; map objects that share an id with a later one (empty or
+/// repeated names in Tiled) are kept beside it, updated and released like the others, just not found by id.
 class GameObjectManager
 {
 public:
@@ -23,7 +25,8 @@ public:
     GameObjectManager(const GameObjectManager&) = delete;
     GameObjectManager& operator=(const GameObjectManager&) = delete;
 
-    /// Subscribes to GameObjectCreateEvent; every announced object is added by its id.
+    /// Subscribes to GameObjectCreateEvent; every announced object is added by its id with addGameObject,
+    /// or with addLevelObject when the event says SameIdObject::JoinsTheLevel.
     void init();
 
     /// Updates every active object that is not marked for deletion, then removes the marked ones.
@@ -37,17 +40,27 @@ public:
     /// Stores the object under its id, replacing (and releasing) an object stored there before.
     void addGameObject(const std::shared_ptr<GameObject>& gameObject);
 
+    /// Stores the object under its id like addGameObject, but an object stored there before stays in the
+    /// level (updated, removed when marked for deletion, released at shutdown) without being found by id.
+    void addLevelObject(const std::shared_ptr<GameObject>& gameObject);
+
     /// The object stored under id, or an empty pointer and the line
     /// "src/GameObjectManager.cpp Line: 73 Could not find gameobject with m_id <id>" on sf::err().
     std::shared_ptr<GameObject> getGameObject(const std::string& id) const;
 
-    /// Erases whatever is stored under the object's id; nothing happens for an unknown id.
+    /// Erases the object if it is one kept beside a same-id object; otherwise erases whatever is stored
+    /// under its id. Nothing happens for an unknown id.
     void removeGameObject(const std::shared_ptr<GameObject>& gameObject);
 
 private:
     void removeListeners();
 
+    /// Whether the object is still one of the level's, as update() must skip objects removed meanwhile.
+    bool holds(const std::shared_ptr<GameObject>& gameObject) const;
+
     std::unordered_map<std::string, std::shared_ptr<GameObject>> m_gameObjects;
+    /// Map objects whose id a later map object took; kept for the whole level, found by address.
+    std::unordered_map<const GameObject*, std::shared_ptr<GameObject>> m_sameIdObjects;
     /// Storage for the snapshot that update() walks, kept so a frame does not allocate it anew.
     std::vector<std::shared_ptr<GameObject>> m_walk;
     std::vector<ListenerId> m_listeners;

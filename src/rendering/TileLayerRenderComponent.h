@@ -15,7 +15,8 @@ namespace fyr_gd
 /// Draws one tile layer, in the draw layer named like the map layer. Tile positions are world positions:
 /// the owning object's transform is not applied. The sprites are batched at construction into squares of
 /// CHUNK_TILES x CHUNK_TILES cells with one vertex array per texture, and only the squares the view touches
-/// are drawn; that gives the same pixels as drawing every sprite one by one (tiles never overlap).
+/// are drawn; that gives the same pixels as drawing every sprite one by one, in cell order, as long as
+/// tiles of different tilesets do not overlap (they can only when a tileset's tiles exceed the map's grid).
 class TileLayerRenderComponent : public IRenderComponent
 {
 public:

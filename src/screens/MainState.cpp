@@ -74,7 +74,7 @@ void MainState::init()
     m_physicsManager.init();
     loadLevel();
     createCamera(m_gameObjectManager.getGameObject(PLAYER_ID));
-    m_spriteManager.setLayerOrder({"Floor", "Background", "Objects", "GameObjects", "Top"});
+    m_spriteManager.setLayerOrder({LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end()});
 
     if (m_music.openFromFile(MUSIC_FILE))
     {

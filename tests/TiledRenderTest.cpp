@@ -1,0 +1,183 @@
+// The tile layers of a level look as Tiled shows them: each small map in tests/maps/tiled goes through the
+// real map reader and tile pass, is drawn in the game's draw-layer order and compared pixel for pixel with
+// the picture Tiled's own renderer made of it (<map>.tiled.png, see scripts/render-tiled-references.sh).
+#include "level/TileMapLoader.h"
+#include "objects/EventBus.h"
+#include "objects/GameObject.h"
+#include "objects/GameObjectManager.h"
+#include "rendering/SpriteManager.h"
+#include "rendering/TileLayerRenderComponent.h"
+#include "support/StreamCapture.h"
+#include "support/TestWorkspace.h"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Err.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace fyr_gd;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+fs::path mapFolder()
+{
+    return quagmoor_test::sourceDir() / "tests" / "maps" / "tiled";
+}
+
+/// The level's tile layers, loaded from one map the way a level start loads them.
+class LoadedTileMap
+{
+public:
+    explicit LoadedTileMap(const fs::path& mapFile)
+    {
+        m_sprites.init();
+        m_objects.init();
+        std::unique_ptr<tson::Map> map = readTileMap(mapFile);
+        if (map)
+            loadTileLayers(map, mapFolder(), m_sprites);
+    }
+    ~LoadedTileMap()
+    {
+        m_objects.shutdown();
+        m_sprites.shutdown();
+    }
+
+    /// The tile map drawn into an image of size, draw layer after draw layer; the image's top-left pixel
+    /// shows the world point origin.
+    sf::Image draw(sf::Vector2u size, sf::Vector2f origin)
+    {
+        sf::RenderTexture target;
+        if (!target.create(size.x, size.y))
+            return {};
+        target.setView(sf::View(sf::FloatRect(origin, sf::Vector2f(size))));
+        target.clear(sf::Color::Transparent);
+        const std::shared_ptr<GameObject> tileMap = m_objects.getGameObject("TileMap");
+        if (!tileMap)
+            return {};
+        for (const char* drawLayer : LEVEL_DRAW_LAYERS)
+            for (const auto& component : tileMap->getComponents())
+                if (auto tiles = std::dynamic_pointer_cast<TileLayerRenderComponent>(component);
+                    tiles && tiles->getTileLayer().name == drawLayer)
+                    tiles->drawTo(target);
+        target.display();
+        return target.getTexture().copyToImage();
+    }
+
+    /// Whether every tile of every layer is one quad (six vertices) of the batches a view of everything
+    /// draws.
+    bool everyTileIsOneQuad()
+    {
+        const std::shared_ptr<GameObject> tileMap = m_objects.getGameObject("TileMap");
+        if (!tileMap)
+            return false;
+        const sf::View everything(sf::FloatRect(-1e6f, -1e6f, 2e6f, 2e6f));
+        for (const auto& component : tileMap->getComponents())
+            if (auto tiles = std::dynamic_pointer_cast<TileLayerRenderComponent>(component);
+                tiles && tiles->visibleVertexCount(everything) != 6 * tiles->getTileLayer().tiles.size())
+                return false;
+        return true;
+    }
+
+private:
+    sf::RenderWindow m_window;
+    SpriteManager m_sprites{m_window};
+    GameObjectManager m_objects;
+};
+
+struct Case
+{
+    /// The map file's name without ".tmj".
+    const char* map;
+    /// Tiled widens its picture by the layer offsets that reach left or up: the world point at its corner.
+    sf::Vector2f origin;
+    /// Largest difference allowed per colour channel: layer opacity may round one step apart.
+    int tolerance;
+};
+
+/// The first pixel that differs by more than tolerance in a channel, described; empty when none does.
+std::string firstDifference(const sf::Image& drawn, const sf::Image& reference, int tolerance)
+{
+    if (drawn.getSize() != reference.getSize())
+        return "size " + std::to_string(drawn.getSize().x) + " x " + std::to_string(drawn.getSize().y) +
+               " instead of " + std::to_string(reference.getSize().x) + " x " +
+               std::to_string(reference.getSize().y);
+    for (unsigned y = 0; y < reference.getSize().y; ++y)
+        for (unsigned x = 0; x < reference.getSize().x; ++x)
+        {
+            const sf::Color a = drawn.getPixel(x, y);
+            const sf::Color b = reference.getPixel(x, y);
+            if (std::abs(a.r - b.r) > tolerance || std::abs(a.g - b.g) > tolerance ||
+                std::abs(a.b - b.b) > tolerance || std::abs(a.a - b.a) > tolerance)
+            {
+                std::ostringstream text;
+                text << "pixel (" << x << ", " << y << ") is " << int{a.r} << "," << int{a.g} << ","
+                     << int{a.b} << "," << int{a.a} << " where Tiled has " << int{b.r} << "," << int{b.g}
+                     << "," << int{b.b} << "," << int{b.a};
+                return text.str();
+            }
+        }
+    return {};
+}
+
+TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
+{
+    const std::vector<Case> cases{
+        {"flips", {0.f, 0.f}, 0},          // every combination of Tiled's three flip bits
+        {"margin_spacing", {0.f, 0.f}, 0}, // a tileset with margin, spacing and spare pixels at its right
+        {"tall_tiles", {0.f, 0.f}, 0},     // tiles taller than the map's cells stand on their cell's bottom
+        {"hidden", {0.f, 0.f}, 0},         // a hidden tile layer is not drawn
+        {"opacity", {0.f, 0.f}, 1},        // layer opacity
+        {"offsets", {-5.f, -2.f}, 0},      // layer offsets, also left and up
+        {"groups", {0.f, 0.f}, 1},         // nested groups: offsets add up, opacities multiply, hidden hides
+        {"compressed", {0.f, 0.f}, 0},     // base64 tile data with zlib, gzip, zstd and no compression
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.map);
+        sf::Image reference;
+        ASSERT_TRUE(reference.loadFromFile((mapFolder() / (std::string(c.map) + ".tiled.png")).string()));
+        LoadedTileMap level(mapFolder() / (std::string(c.map) + ".tmj"));
+        const sf::Image drawn = level.draw(reference.getSize(), c.origin);
+        EXPECT_TRUE(level.everyTileIsOneQuad());
+        const std::string difference = firstDifference(drawn, reference, c.tolerance);
+        if (!difference.empty())
+            drawn.saveToFile(std::string(c.map) + ".game.png");
+        EXPECT_EQ(difference, "");
+    }
+}
+
+TEST(TiledRender, ATileLayerNamedAfterNoDrawLayerIsReportedOnceAtLoad)
+{
+    const fs::path folder = quagmoor_test::workDir() / "maps";
+    fs::create_directories(folder);
+    std::string text;
+    {
+        std::ifstream in(mapFolder() / "hidden.tmj");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The shown layer "Background" becomes "Decor"; the hidden "Top" is not drawn anyway.
+    const std::string from = "\"name\": \"Background\"";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "\"name\": \"Decor\"");
+    std::ofstream(folder / "decor.tmj") << text;
+
+    quagmoor_test::StreamCapture err(sf::err());
+    LoadedTileMap level(folder / "decor.tmj");
+    EXPECT_EQ(err.text(),
+              "Tile layer \"Decor\" is not drawn: tile layers are drawn only when named \"Floor\", "
+              "\"Background\", \"Objects\", \"GameObjects\" or \"Top\"\n");
+}
+
+} // namespace

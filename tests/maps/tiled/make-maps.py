@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""Writes the small Tiled maps and tileset pictures of the render test (TiledRenderTest.cpp).
+
+Each map shows one Tiled feature; render-tiled-references.sh renders what Tiled draws for it. Needs
+python3-pil and the zstd command. Run from anywhere: the files are written beside this script.
+"""
+import base64
+import gzip
+import json
+import os
+import struct
+import subprocess
+import zlib
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TILE = 8
+WIDTH, HEIGHT = 6, 4
+H, V, D = 0x80000000, 0x40000000, 0x20000000
+
+
+def tile_pixel(n, x, y):
+    """Tile n: its own red, green growing to the right, blue growing downwards: every flip shows."""
+    return (40 + 25 * n, 20 + 30 * x, 20 + 30 * y, 255)
+
+
+def save_tileset(name, columns, rows, margin=0, spacing=0, extra=0, tile_w=TILE, tile_h=TILE):
+    width = 2 * margin + columns * tile_w + (columns - 1) * spacing + extra
+    height = 2 * margin + rows * tile_h + (rows - 1) * spacing
+    image = Image.new("RGBA", (width, height), (255, 0, 255, 255))
+    for n in range(columns * rows):
+        left = margin + (n % columns) * (tile_w + spacing)
+        top = margin + (n // columns) * (tile_h + spacing)
+        for y in range(tile_h):
+            for x in range(tile_w):
+                image.putpixel((left + x, top + y), tile_pixel(n, x * TILE // tile_w, y * TILE // tile_h))
+    image.save(os.path.join(HERE, name + ".png"))
+    return {"name": name, "image": name + ".png", "imagewidth": width, "imageheight": height,
+            "tilewidth": tile_w, "tileheight": tile_h, "margin": margin, "spacing": spacing,
+            "columns": columns, "tilecount": columns * rows}
+
+
+def tile_layer(layer_id, name, data, **extra):
+    layer = {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": WIDTH,
+             "height": HEIGHT, "visible": True, "opacity": 1, "data": data}
+    layer.update(extra)
+    return layer
+
+
+def group(layer_id, name, layers, **extra):
+    layer = {"id": layer_id, "name": name, "type": "group", "x": 0, "y": 0, "visible": True, "opacity": 1,
+             "layers": layers}
+    layer.update(extra)
+    return layer
+
+
+def floor(layer_id=1):
+    """An opaque floor of tile 8 under everything, so what is drawn over it blends with known colours."""
+    return tile_layer(layer_id, "Floor", [8] * (WIDTH * HEIGHT))
+
+
+def sparse(cells):
+    data = [0] * (WIDTH * HEIGHT)
+    for index, gid in cells.items():
+        data[index] = gid
+    return data
+
+
+def packed(data, compression):
+    raw = b"".join(struct.pack("<I", gid) for gid in data)
+    if compression == "zlib":
+        raw = zlib.compress(raw)
+    elif compression == "gzip":
+        raw = gzip.compress(raw, mtime=0)
+    elif compression == "zstd":
+        raw = subprocess.run(["zstd", "-q", "-c", "-19"], input=raw, stdout=subprocess.PIPE, check=True).stdout
+    return base64.b64encode(raw).decode()
+
+
+def save_map(name, layers, tilesets):
+    firstgid = 1
+    for tileset in tilesets:
+        tileset["firstgid"] = firstgid
+        firstgid += tileset["tilecount"]
+    document = {"type": "map", "version": "1.8", "tiledversion": "1.8.2", "orientation": "orthogonal",
+                "renderorder": "right-down", "infinite": False, "width": WIDTH, "height": HEIGHT,
+                "tilewidth": TILE, "tileheight": TILE, "nextlayerid": 20, "nextobjectid": 1,
+                "tilesets": tilesets, "layers": layers}
+    with open(os.path.join(HERE, name + ".tmj"), "w") as out:
+        json.dump(document, out, indent=1)
+        out.write("\n")
+
+
+def main():
+    tiles = save_tileset("tiles", 4, 2)
+    all_flips = [0, H, V, H | V, D, D | H, D | V, D | H | V]
+    save_map("flips", [floor(), tile_layer(2, "Top", sparse({i + (i // 4) * 2: 2 | f
+                                                             for i, f in enumerate(all_flips)}))],
+             [dict(tiles)])
+
+    spaced = save_tileset("spaced", 3, 3, margin=3, spacing=2, extra=5)
+    save_map("margin_spacing", [floor(), tile_layer(2, "Top", sparse({i: 9 + i for i in range(9)}))],
+             [dict(tiles), spaced])
+
+    tall = save_tileset("tall", 2, 1, tile_w=TILE, tile_h=2 * TILE)
+    save_map("tall_tiles", [floor(), tile_layer(2, "Top", sparse({7: 9, 9: 10 | H, 20: 9 | V, 22: 10}))],
+             [dict(tiles), tall])
+
+    save_map("hidden", [floor(), tile_layer(2, "Background", sparse({0: 1, 7: 2})),
+                        tile_layer(3, "Top", sparse({1: 3, 8: 4}), visible=False)],
+             [dict(tiles)])
+
+    save_map("opacity", [floor(), tile_layer(2, "Background", sparse({i: 1 + i % 7 for i in range(12)}),
+                                             opacity=0.5),
+                         tile_layer(3, "Top", sparse({i: 3 for i in range(6, 20)}), opacity=0.3)],
+             [dict(tiles)])
+
+    save_map("offsets", [floor(), tile_layer(2, "Background", sparse({0: 1, 13: 2}), offsetx=3, offsety=-2),
+                         tile_layer(3, "Top", sparse({5: 3, 20: 4}), offsetx=-5, offsety=4)],
+             [dict(tiles)])
+
+    save_map("groups", [
+        floor(),
+        group(2, "Scenery", [
+            tile_layer(3, "Background", sparse({0: 1, 1: 2, 6: 3}), offsetx=1, offsety=1, opacity=0.5),
+            group(4, "Inner", [tile_layer(5, "Top", sparse({9: 4, 10: 5, 16: 6}), offsetx=2)],
+                  offsetx=1, offsety=2),
+        ], offsetx=2, offsety=1, opacity=0.8),
+        group(6, "Hidden group", [tile_layer(7, "Top", sparse({20: 7, 21: 7}))], visible=False),
+    ], [dict(tiles)])
+
+    layers = [tile_layer(1, "Floor", packed([8] * (WIDTH * HEIGHT), "zlib"), encoding="base64",
+                         compression="zlib"),
+              tile_layer(2, "Background", packed(sparse({0: 1, 7: 2 | H}), "gzip"), encoding="base64",
+                         compression="gzip"),
+              tile_layer(3, "Objects", packed(sparse({14: 3, 21: 4 | D}), "zstd"), encoding="base64",
+                         compression="zstd"),
+              tile_layer(4, "Top", packed(sparse({5: 5, 23: 6}), ""), encoding="base64")]
+    save_map("compressed", layers, [dict(tiles)])
+
+
+main()
