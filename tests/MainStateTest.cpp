@@ -7,6 +7,7 @@
 #include "level/TileMapLoader.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/CameraRenderComponent.h"
+#include "support/MovementKeys.h"
 #include "support/ScreenTestSupport.h"
 #include "support/SpriteSheet.h"
 #include "support/StreamCapture.h"
@@ -104,13 +105,8 @@ private:
 /// The game's key bindings, as the game makes them at start-up.
 void bindGameKeys()
 {
-    InputManager& input = InputManager::getInstance();
-    input.bind("Exit", sf::Keyboard::Escape, 0);
-    input.bind("up", sf::Keyboard::W, 0);
-    input.bind("left", sf::Keyboard::A, 0);
-    input.bind("down", sf::Keyboard::S, 0);
-    input.bind("right", sf::Keyboard::D, 0);
-    input.bind("space", sf::Keyboard::Space, 0);
+    bindMovementKeys();
+    InputManager::getInstance().bind("Exit", sf::Keyboard::Escape, 0);
 }
 
 /// A gameplay state driven frame by frame by its own state manager, next to a recording end screen. Keys
