@@ -329,8 +329,7 @@ TEST(MainState, WithoutPointsARunSavesTheWholeSecondsLastShown)
         // A level without the map but with the HUD's font, so the counter is drawn.
         WithoutAssets away;
         std::filesystem::create_directories("../assets");
-        std::filesystem::create_symlink(sourceDir() / "assets" / "ARCADECLASSIC.TTF",
-                                        "../assets/ARCADECLASSIC.TTF");
+        linkOrCopy(sourceDir() / "assets" / "ARCADECLASSIC.TTF", "../assets/ARCADECLASSIC.TTF");
         StreamCapture err(std::cerr);
         StreamCapture sfErr(sf::err());
         rig.screen.manager.setState("MainState");

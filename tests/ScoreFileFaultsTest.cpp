@@ -11,10 +11,12 @@
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using fyr_gd::readScores;
@@ -50,6 +52,9 @@ TEST(ScoreFileFaults, ThousandsOfLinesAreReadAndCutToTheEightBest)
 
 TEST(ScoreFileFaults, AFullDiskKeepsTheOldTableAndReportsThePath)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full, a device whose writes always fail; Windows has no such device";
+#else
     writeText("highscores.txt", "50\n40\n");
     // Every write into /dev/full fails with "no space left on device".
     const std::string tempPath = std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
@@ -59,10 +64,14 @@ TEST(ScoreFileFaults, AFullDiskKeepsTheOldTableAndReportsThePath)
     EXPECT_EQ(err.text(), "Error opening file: highscores.txt\n");
     EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
     fs::remove(tempPath);
+#endif
 }
 
 TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "kills a forked copy of the test in the middle of a save; Windows has no fork()";
+#else
     const std::vector<int> oldTable{900, 800, 700, 600, 500, 400, 300, 200};
     const std::vector<int> newTable{-1, -22, -333, -4444, -55555, -666666, -7777777, -88888888};
     // Rounds go on until enough kills have landed in the middle of a save (a temporary file left behind);
@@ -111,4 +120,5 @@ TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)
     }
     // The kills must have hit saves in progress, or the test proves nothing.
     EXPECT_GT(killedWhileSaving, 0);
+#endif
 }

@@ -363,7 +363,7 @@ std::unique_ptr<Map> Tileson::parse(const std::filesystem::path& path) const
     };
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        return failed(ParseStatus::FileNotFound, "no map file at " + path.string());
+        return failed(ParseStatus::FileNotFound, "no map file at " + path.generic_string());
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > MAX_FILE_BYTES)
         return failed(ParseStatus::ParseError, "the map file is larger than " +
@@ -373,7 +373,7 @@ std::unique_ptr<Map> Tileson::parse(const std::filesystem::path& path) const
     std::ostringstream content;
     content << file.rdbuf();
     if (!file)
-        return failed(ParseStatus::FileNotFound, "cannot read " + path.string());
+        return failed(ParseStatus::FileNotFound, "cannot read " + path.generic_string());
     return parseJson(content.str());
 }
 

@@ -18,7 +18,7 @@ PrivateAssets::PrivateAssets() : m_old(fs::current_path())
     for (const std::string& relative : gameAssetFiles())
     {
         fs::create_directories((m_assets / relative).parent_path());
-        fs::create_symlink(sourceDir() / "assets" / relative, m_assets / relative);
+        linkOrCopy(sourceDir() / "assets" / relative, m_assets / relative);
     }
     fs::current_path(root / "bin");
 }
