@@ -1,5 +1,6 @@
 #include "level/TileMapLoader.h"
 
+#include "core/PathText.h"
 #include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
@@ -7,6 +8,7 @@
 
 #include <SFML/System/Err.hpp>
 
+#include <iomanip>
 #include <iostream>
 #include <set>
 
@@ -33,7 +35,8 @@ std::unique_ptr<tson::Map> readTileMap(const std::filesystem::path& mapPath)
     std::unique_ptr<tson::Map> map = tson::Tileson{}.parse(mapPath);
     if (map->getStatus() == tson::ParseStatus::OK)
         return map;
-    std::cerr << "Error loading " << mapPath << "\n" << map->getStatusMessage() << "\n";
+    std::cerr << "Error loading " << std::quoted(pathText(mapPath)) << "\n"
+              << map->getStatusMessage() << "\n";
     return nullptr;
 }
 
