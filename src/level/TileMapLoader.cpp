@@ -47,10 +47,10 @@ void loadTileSetTextures(const tson::Map& map, const std::filesystem::path& reso
     {
         auto texture = std::make_shared<sf::Texture>();
         const std::filesystem::path imagePath = resourceFolder / tileset.getImagePath();
-        if (texture->loadFromFile(imagePath.string()))
+        if (texture->loadFromFile(imagePath.generic_string()))
             textures[tileset.getName()] = texture;
         else
-            sf::err() << "Could not load texture " << imagePath << "\n";
+            sf::err() << "Could not load texture " << std::quoted(pathText(imagePath)) << "\n";
     }
     spriteManager.setTileSetTextures(textures);
 }
