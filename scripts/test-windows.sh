@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the tests of the Windows build (make test-windows) under Wine: the unit tests (quagmoor_tests.exe) and the
-# end-to-end tests, which start quagmoor.exe through scripts/wine-game.sh. Usage: scripts/test-windows.sh <build folder>
+# end-to-end tests, which start quagmoor.exe through scripts/wine-game.sh.
+# Usage: scripts/test-windows.sh <build folder> [ctest options, e.g. -R e2e]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=$(cd "${1:?build folder}" && pwd)
+shift
 
 # A Wine prefix of the test run's own, made fresh each time; Wine refuses a prefix that another user owns.
 export WINEPREFIX="$build_dir/wine-prefix"
@@ -14,7 +16,7 @@ export ALSOFT_DRIVERS=null  # OpenAL Soft plays into nothing, in real time
 rm -rf "$WINEPREFIX"
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build_dir" "$@"
 fi
 
 # A persistent wineserver, started and set up before the tests are listed: otherwise Wine's services start
@@ -32,4 +34,4 @@ wine cmd /c exit >/dev/null 2>&1
 wine notepad >/dev/null 2>&1 &
 keeper=$!
 
-ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-2}"
+ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-2}" "$@"
