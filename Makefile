@@ -6,7 +6,9 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: deps build run test format assets bench test-sanitize fuzz soak package install
+.PHONY: deps build run test format assets bench test-sanitize fuzz soak package install windows test-windows
+
+WINDOWS_DIR ?= build-windows
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +30,16 @@ package: deps
 # Installs the game under CMAKE_INSTALL_PREFIX (default /usr/local; PREFIX=~/.local for one user).
 install: build
 	@cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
+
+# quagmoor.exe cross-built with MinGW-w64 and the zip for Windows players, in build-windows/game
+# (SFML, Box2D and googletest are cross-built once into build-windows/deps).
+windows:
+	@bash scripts/install-deps.sh windows
+	@bash scripts/windows-build.sh $(WINDOWS_DIR)
+
+# The unit and end-to-end tests of the Windows build, under Wine and Xvfb.
+test-windows: windows
+	@bash scripts/test-windows.sh $(WINDOWS_DIR)/game
 
 format: deps
 	@bash scripts/format.sh

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quagmoor needs to build, run and test.
 # Only what is missing is installed, so a second run returns at once.
+# "install-deps.sh windows" adds what the Windows build and its tests under Wine need (make windows).
 set -euo pipefail
 
 PACKAGES=(
@@ -17,6 +18,16 @@ PACKAGES=(
   dpkg-dev  # make package: dpkg-shlibdeps, dpkg-buildflags
   lintian desktop-file-utils appstream man-db  # the checks of the package
 )
+
+if [ "${1:-}" = windows ]; then
+  PACKAGES+=(
+    g++-mingw-w64-x86-64-posix  # the cross compiler, with POSIX threads for std::thread
+    wine wine64  # runs the tests and the game
+    googletest  # its sources, cross-built for the tests (/usr/src/googletest)
+    dpkg-dev  # apt-get source unpacks SFML's and Box2D's Debian sources
+    ccache
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -93,7 +93,7 @@ public:
         enemy.saveToFile((assets / "Enemy1.png").string());
         writeText((assets / MAP_FILE_NAME).string(), levelMap(playerIndex, enemyX));
         for (const char* shared : {"ARCADECLASSIC.TTF", "Musik"})
-            std::filesystem::create_symlink(sourceDir() / "assets" / shared, assets / shared);
+            linkOrCopy(sourceDir() / "assets" / shared, assets / shared);
         std::filesystem::current_path(workDir() / "level" / "bin");
     }
     ~InTestLevel() { std::filesystem::current_path(m_old); }
@@ -623,8 +623,7 @@ TEST(MainState, WithoutPointsARunSavesTheWholeSecondsLastShown)
         // A level without the map but with the HUD's font, so the counter is drawn.
         WithoutAssets away;
         std::filesystem::create_directories("../assets");
-        std::filesystem::create_symlink(sourceDir() / "assets" / "ARCADECLASSIC.TTF",
-                                        "../assets/ARCADECLASSIC.TTF");
+        linkOrCopy(sourceDir() / "assets" / "ARCADECLASSIC.TTF", "../assets/ARCADECLASSIC.TTF");
         StreamCapture err(std::cerr);
         StreamCapture sfErr(sf::err());
         rig.screen.manager.setState("MainState");

@@ -9,10 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using fyr_gd::readScores;
@@ -48,6 +50,9 @@ TEST(ScoreFileFaults, ThousandsOfLinesAreReadAndCutToTheEightBest)
 
 TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "kills a forked copy of the test in the middle of a save; Windows has no fork()";
+#else
     const std::vector<int> oldTable{900, 800, 700, 600, 500, 400, 300, 200};
     const std::vector<int> newTable{-1, -22, -333, -4444, -55555, -666666, -7777777, -88888888};
     // Rounds go on until enough kills have landed in the middle of a save (a temporary file left behind);
@@ -96,4 +101,5 @@ TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)
     }
     // The kills must have hit saves in progress, or the test proves nothing.
     EXPECT_GT(killedWhileSaving, 0);
+#endif
 }

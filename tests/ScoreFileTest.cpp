@@ -132,6 +132,8 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
              EXPECT_TRUE(fs::is_directory(highscoresTemp));
              fs::remove(highscoresTemp);
          }},
+#ifndef _WIN32
+        // Windows has no device whose writes always fail.
         {"every write into /dev/full fails with no space left on device", "highscores.txt",
          [&]
          {
@@ -143,6 +145,7 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
              EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
              fs::remove(highscoresTemp);
          }},
+#endif
         {"a missing folder is not made", "missing/score.txt", [] {},
          [] { EXPECT_FALSE(fs::exists("missing")); }},
         {"a non-empty folder at the target cannot be replaced by a file, and the temporary file goes",

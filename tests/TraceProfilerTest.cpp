@@ -6,7 +6,15 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 using fyr_gd::ProfileResult;
 using fyr_gd::ProfileScope;
@@ -14,6 +22,16 @@ using fyr_gd::TraceProfiler;
 
 namespace
 {
+
+// The calling thread's id straight from the system, to check the profiler's against.
+uint32_t systemThreadId()
+{
+#ifdef _WIN32
+    return static_cast<uint32_t>(GetCurrentThreadId());
+#else
+    return static_cast<uint32_t>(gettid());
+#endif
+}
 
 const std::string HEADER = "{\"otherData\": {},\"traceEvents\":[";
 const std::string FOOTER = "]}";
@@ -170,8 +188,7 @@ TEST(ProfileScope, DestroyedScopesWriteInnerBeforeOuterWithTheCallingThreadsHash
     }
     profiler.endSession();
     const std::string text = readFile("nested.json");
-    const std::string tid =
-        "\"tid\":" + std::to_string(fyr_gd::hashThreadId(static_cast<uint32_t>(gettid())));
+    const std::string tid = "\"tid\":" + std::to_string(fyr_gd::hashThreadId(systemThreadId()));
     ASSERT_EQ(eventCount(text), 2) << text;
     EXPECT_LT(text.find("\"name\":\"inner\""), text.find("\"name\":\"outer\"")) << text;
     int withTid = 0;
@@ -207,19 +224,18 @@ TEST(ProfileScope, AScopeStoppedOnAnotherThreadCarriesThatThreadsHash)
 {
     TraceProfiler& profiler = TraceProfiler::getInstance();
     profiler.beginSession("threads", "threads.json");
-    pid_t workerId = 0;
+    uint32_t workerId = 0;
     std::thread worker(
         [&workerId]
         {
-            workerId = gettid();
+            workerId = systemThreadId();
             ProfileScope scope("worker");
         });
     worker.join();
     profiler.endSession();
-    ASSERT_NE(workerId, gettid());
+    ASSERT_NE(workerId, systemThreadId());
     EXPECT_NE(
-        readFile("threads.json")
-            .find("\"tid\":" + std::to_string(fyr_gd::hashThreadId(static_cast<uint32_t>(workerId))) + ","),
+        readFile("threads.json").find("\"tid\":" + std::to_string(fyr_gd::hashThreadId(workerId)) + ","),
         std::string::npos);
 }
 
@@ -239,7 +255,7 @@ TEST(TraceProfiler, HashesThreadIdsWithFnv1aLeastSignificantByteFirst)
     };
     for (const Case& c : cases)
         EXPECT_EQ(fyr_gd::hashThreadId(c.id), c.hash) << "id " << c.id;
-    EXPECT_EQ(fyr_gd::currentThreadHash(), fyr_gd::hashThreadId(static_cast<uint32_t>(gettid())));
+    EXPECT_EQ(fyr_gd::currentThreadHash(), fyr_gd::hashThreadId(systemThreadId()));
 }
 
 TEST(TraceProfiler, GetInstanceReturnsTheSameInstance)

@@ -1,6 +1,14 @@
 #include "core/TraceProfiler.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace fyr_gd
 {
@@ -27,9 +35,18 @@ uint32_t hashThreadId(uint32_t osThreadId)
     return hash;
 }
 
+uint32_t currentOsThreadId()
+{
+#ifdef _WIN32
+    return static_cast<uint32_t>(GetCurrentThreadId());
+#else
+    return static_cast<uint32_t>(gettid());
+#endif
+}
+
 uint32_t currentThreadHash()
 {
-    return hashThreadId(static_cast<uint32_t>(gettid()));
+    return hashThreadId(currentOsThreadId());
 }
 
 TraceProfiler& TraceProfiler::getInstance()

@@ -22,7 +22,10 @@ struct ProfileResult
 /// 32-bit FNV-1a over the four bytes of an OS thread id, least significant byte first.
 uint32_t hashThreadId(uint32_t osThreadId);
 
-/// The FNV-1a hash of the calling thread's Linux thread id (gettid), as written into the "tid" field.
+/// The system's 32-bit id of the calling thread: gettid() on Linux, GetCurrentThreadId() on Windows.
+uint32_t currentOsThreadId();
+
+/// The FNV-1a hash of currentOsThreadId(), as written into the "tid" field.
 uint32_t currentThreadHash();
 
 /// Writes profile results as a trace-event JSON file (one line) that a trace viewer shows as a timeline.

@@ -173,7 +173,7 @@ std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const
         const int rows = sheetCount(properties, object, "Rows");
         const float animationSpeed = properties.getFloat("AnimationSpeed").value_or(DEFAULT_ANIMATION_SPEED);
         auto animation = gameObject->addComponent<SpriteAnimationComponent>(
-            spriteManager.getWindow(), (resourceFolder / *texture).string(), layerName, columns, rows,
+            spriteManager.getWindow(), (resourceFolder / *texture).generic_string(), layerName, columns, rows,
             animationSpeed);
         animation->getSprite().setTextureRect(properties.getTextureRect());
     }

@@ -59,7 +59,7 @@ std::optional<float> ObjectProperties::getFloat(const std::string& name) const
 std::string ObjectProperties::getTextureFile(const std::filesystem::path& resourceFolder) const
 {
     const std::optional<std::string> texture = getString("Texture");
-    return texture ? (resourceFolder / *texture).string() : std::string();
+    return texture ? (resourceFolder / *texture).generic_string() : std::string();
 }
 
 sf::IntRect ObjectProperties::getTextureRect() const

@@ -1,5 +1,6 @@
 #include "level/TileMapLoader.h"
 
+#include "core/PathText.h"
 #include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
 #include <set>
 
@@ -92,7 +94,8 @@ std::unique_ptr<tson::Map> readTileMap(const std::filesystem::path& mapPath)
     std::unique_ptr<tson::Map> map = tson::Tileson{}.parse(mapPath);
     if (map->getStatus() == tson::ParseStatus::OK)
         return map;
-    std::cerr << "Error loading " << mapPath << "\n" << map->getStatusMessage() << "\n";
+    std::cerr << "Error loading " << std::quoted(pathText(mapPath)) << "\n"
+              << map->getStatusMessage() << "\n";
     return nullptr;
 }
 
@@ -103,10 +106,10 @@ void loadTileSetTextures(const tson::Map& map, const std::filesystem::path& reso
     {
         auto texture = std::make_shared<sf::Texture>();
         const std::filesystem::path imagePath = resourceFolder / tileset.getImagePath();
-        if (texture->loadFromFile(imagePath.string()))
+        if (texture->loadFromFile(imagePath.generic_string()))
             textures[tileset.getName()] = texture;
         else
-            sf::err() << "Could not load texture " << imagePath << "\n";
+            sf::err() << "Could not load texture " << std::quoted(pathText(imagePath)) << "\n";
     }
     spriteManager.setTileSetTextures(textures);
 }

@@ -1,5 +1,7 @@
 #include "level/Tileson.h"
 
+#include "core/PathText.h"
+
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 #include <zstd.h>
@@ -464,7 +466,7 @@ std::unique_ptr<Map> Tileson::parse(const std::filesystem::path& path) const
     };
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        return failed(ParseStatus::FileNotFound, "no map file at " + path.string());
+        return failed(ParseStatus::FileNotFound, "no map file at " + fyr_gd::pathText(path));
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error || size > MAX_FILE_BYTES)
         return failed(ParseStatus::ParseError, "the map file is larger than " +
@@ -474,7 +476,7 @@ std::unique_ptr<Map> Tileson::parse(const std::filesystem::path& path) const
     std::ostringstream content;
     content << file.rdbuf();
     if (!file)
-        return failed(ParseStatus::FileNotFound, "cannot read " + path.string());
+        return failed(ParseStatus::FileNotFound, "cannot read " + fyr_gd::pathText(path));
     return parseJson(content.str());
 }
 

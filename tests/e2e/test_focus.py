@@ -117,5 +117,16 @@ def run():
         play.close_cleanly(game)
 
 
+# ctest counts this exit status as a skipped test (tests/CMakeLists.txt).
+SKIPPED = 77
+
+
 if __name__ == "__main__":
+    if os.environ.get("QUAGMOOR_WINE_PROGRAM"):
+        # Under Wine (the Windows build's tests) with no window manager, the game keeps no key after xdotool
+        # moved the X input focus to its window, so the held D never walks the wanderer. What the focus change
+        # does for the game is tested on Linux and by the unit tests of the input focus (InputFocus.*).
+        print("SKIP test_focus: under Wine without a window manager the game sees no keys after another X "
+              "client moved the input focus")
+        sys.exit(SKIPPED)
     sys.exit(play.run_test("test_focus", run))

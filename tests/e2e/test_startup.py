@@ -8,6 +8,8 @@ import quagmoor_e2e as e2e  # noqa: E402
 from quagmoor_play import check, run_test  # noqa: E402
 
 TITLE = r"Quagmoor \| FPS: \d+"
+# The Windows build's game runs through Wine (scripts/wine-game.sh).
+WINE = bool(os.environ.get("QUAGMOOR_WINE_PROGRAM"))
 
 
 def run():
@@ -29,11 +31,12 @@ def run():
         check(names == ["fyr_gd::Game::init"],
               f'startup.json must hold exactly one event "fyr_gd::Game::init", it holds {names}')
         init = startup[0]
-        expected_tid = e2e.fnv1a_thread_hash(game.pid)  # the main thread's id is the process id
         check(init.get("ph") == "X" and init.get("pid") == 0 and init.get("cat") == "function",
               f"the init event is not a complete event of category function: {init}")
-        check(init.get("tid") == expected_tid,
-              f"the init event's tid is {init.get('tid')}, expected FNV-1a of the main thread id: {expected_tid}")
+        if not WINE:
+            expected_tid = e2e.fnv1a_thread_hash(game.pid)  # the main thread's id is the process id
+            check(init.get("tid") == expected_tid,
+                  f"the init event's tid is {init.get('tid')}, expected FNV-1a of the main thread id: {expected_tid}")
 
         # A key stroke as a player makes it: Space starts a run, which closing the window then ends.
         game.press_key("space")
@@ -47,6 +50,14 @@ def run():
         runtime_names = {event.get("name") for event in runtime}
         for name in ("Frame", "Process Events", "fyr_gd::Game::update", "fyr_gd::Game::draw"):
             check(name in runtime_names, f'runtime.json has no "{name}" event; it has {sorted(runtime_names)}')
+        if WINE:
+            # Under Wine the Windows thread id is not the Linux process id: the init event must at least come
+            # from the thread that runs the frames.
+            frame_tids = {event.get("tid") for event in runtime if event.get("name") == "Frame"}
+            check(frame_tids == {init.get("tid")},
+                  f"the init event's tid is {init.get('tid')}, the frames' tids are {frame_tids}")
+            print("under Wine: the main thread's Windows id is not visible from Linux, so the init event's tid "
+                  "is checked against the frames' tid only")
         print(f"runtime.json: {len(runtime)} events, exit status {status}")
 
 

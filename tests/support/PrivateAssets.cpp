@@ -18,7 +18,7 @@ PrivateAssets::PrivateAssets() : m_old(fs::current_path())
     for (const std::string& relative : gameAssetFiles())
     {
         fs::create_directories((m_assets / relative).parent_path());
-        fs::create_symlink(sourceDir() / "assets" / relative, m_assets / relative);
+        linkOrCopy(sourceDir() / "assets" / relative, m_assets / relative);
     }
     fs::current_path(root / "bin");
 }
@@ -41,7 +41,7 @@ std::vector<std::string> PrivateAssets::gameAssetFiles()
     std::vector<std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(assets))
         if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
-            files.push_back(fs::relative(entry.path(), assets).string());
+            files.push_back(fs::relative(entry.path(), assets).generic_string());
     std::sort(files.begin(), files.end());
     return files;
 }

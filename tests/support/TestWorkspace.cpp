@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 #include <string>
+#ifdef _WIN32
+#include <random>
+#else
 #include <unistd.h>
+#endif
 
 namespace quagmoor_test
 {
@@ -15,19 +19,39 @@ namespace
 fs::path g_root;
 fs::path g_work;
 
+/// A new folder with a unique name under the system's temporary folder; aborts the test process if none can
+/// be made.
+fs::path makeTemporaryFolder()
+{
+#ifdef _WIN32
+    // Windows has no mkdtemp: random names until one is new (create_directory fails on an existing one).
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const fs::path candidate = fs::temp_directory_path() / ("quagmoor-test-" + std::to_string(random()));
+        std::error_code error;
+        if (fs::create_directory(candidate, error))
+            return candidate;
+    }
+    std::abort();
+#else
+    std::string pattern = (fs::temp_directory_path() / "quagmoor-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    return pattern;
+#endif
+}
+
 /// Every test process gets its own folder, so score and trace files never reach bin/ or another test.
 class WorkspaceEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quagmoor-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        g_root = pattern;
+        g_root = makeTemporaryFolder();
         g_work = g_root / "bin";
         fs::create_directory(g_work);
-        fs::create_directory_symlink(sourceDir() / "assets", g_root / "assets");
+        linkOrCopy(sourceDir() / "assets", g_root / "assets");
         fs::current_path(g_work);
     }
 
@@ -48,6 +72,18 @@ fs::path sourceDir()
 fs::path workDir()
 {
     return g_work;
+}
+
+void linkOrCopy(const fs::path& target, const fs::path& link)
+{
+#ifdef _WIN32
+    fs::copy(target, link, fs::copy_options::recursive);
+#else
+    if (fs::is_directory(target))
+        fs::create_directory_symlink(target, link);
+    else
+        fs::create_symlink(target, link);
+#endif
 }
 
 } // namespace quagmoor_test

@@ -12,4 +12,8 @@ std::filesystem::path sourceDir();
 /// repository's assets, so the game's "../assets/..." paths resolve as they do from bin/.
 std::filesystem::path workDir();
 
+/// Makes `link` show the file or folder `target`: a symbolic link on Linux, a copy on Windows, where
+/// symbolic links need rights a player's account lacks (and the C++ library there makes none).
+void linkOrCopy(const std::filesystem::path& target, const std::filesystem::path& link);
+
 } // namespace quagmoor_test
