@@ -1,3 +1,4 @@
+#include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "objects/GameObject.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace fyr_gd;
+using quagmoor_test::bodyOf;
 using quagmoor_test::BoxDef;
 using quagmoor_test::makeBoxObject;
 
@@ -162,4 +164,33 @@ TEST(Damage, AHitPlaysTheHitSoundInTheHealthsSoundPlayer)
     touch(*player, *enemy);
     EXPECT_EQ(health.m_sound.getStatus(), sf::SoundSource::Playing);
     EXPECT_EQ(health.m_sound.getDuration(), hit.getDuration());
+}
+
+TEST(Damage, AKnightThatWalksIntoAPlayerStandingStillHurtsIt)
+{
+    // Both bodies keep still for long enough that Box2D would let them sleep: a knight is placed, never
+    // pushed, and a player with no key held has its velocity set to zero every frame.
+    PhysicsManager physics;
+    physics.init();
+    auto player = makePlayer(100);
+    BoxDef box;
+    box.id = "Enemy1";
+    box.x = 400;
+    box.type = b2_dynamicBody;
+    auto knight = makeBoxObject(box);
+    auto move = knight->addComponent<AIMovementComponent>(*knight->getComponent<RigidBodyComponent>(), 1);
+    ASSERT_TRUE(knight->init());
+    move->m_target = player->getPosition();
+
+    constexpr float FRAME_TIME = 1.0f / 60.0f;
+    for (int frame = 0; frame < 60 * 6 && healthOf(*player) == 100; ++frame)
+    {
+        bodyOf(*player)->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        knight->update(FRAME_TIME);
+        physics.update(FRAME_TIME);
+    }
+    EXPECT_EQ(healthOf(*player), 75) << "the knight ended at x " << knight->getPosition().x;
+    player.reset();
+    knight.reset();
+    physics.shutdown();
 }

@@ -44,6 +44,9 @@ void AIMovementComponent::update(float deltaTime)
     // to the walk.
     body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     body->SetTransform(toMeters(position + direction * m_speed * deltaTime), body->GetAngle());
+    // A body without velocity falls asleep after half a second, and placing it does not wake it: a sleeping
+    // knight reaching a player who stands still (asleep too) would begin no contact and never hurt.
+    body->SetAwake(true);
 
     if (direction.x == 0.0f)
     {
