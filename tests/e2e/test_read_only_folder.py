@@ -7,7 +7,6 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 
 SAVE_FAILED = "Error opening file: "
@@ -22,7 +21,7 @@ def unprivileged_prefix():
 
 
 def run():
-    with e2e.GameSession(command_prefix=unprivileged_prefix()) as game:
+    with play.standing_knights_session(command_prefix=unprivileged_prefix()) as game:
         # The game must still reach ../assets, but may write nothing beside itself. Screenshots go elsewhere.
         os.chmod(game.root_folder, 0o755)
         os.chmod(game.folder, 0o555)
