@@ -15,9 +15,10 @@ WINDOW_SIZE = (play.WIDTH, play.HEIGHT)
 # Walking diagonally for a second or more earns a point: the strolls zigzag eastwards.
 STROLLS = [["d", "s"], ["d", "w"], ["d", "s"]]
 STROLL_SECONDS = 1.3
-# Holding A walks the player left within a second, moving the level at least this far right on the screen.
+# Holding A walks the player left within a second, moving the level at least this far right on the screen. A
+# stuck D never lets that happen however long A is held, so the wait is as generous as for any screen: on a
+# loaded machine each look at the 2000 x 1500 window takes seconds.
 MIN_SHIFT = 8
-STICK_TIMEOUT = 10.0
 
 
 def switch(game, size):
@@ -51,8 +52,7 @@ def walk_into_full_screen(game, run_shot):
     game.key_down("a")
     try:
         return window.wait_for_letterboxed(game, "full-screen-left.png", FULL_SCREEN_PICTURE,
-                                           lambda shot: walked_left(shot) or window.run_problem(shot),
-                                           timeout=STICK_TIMEOUT)
+                                           lambda shot: walked_left(shot) or window.run_problem(shot))
     finally:
         game.key_up("a")
 
