@@ -149,11 +149,13 @@ class GameSession:
     its files are left there. The X server's and the game's logs still go to a temporary folder.
     command_prefix: words placed before the game's path, for example to start it as another user.
     screen_size: (width, height) of the private X server's screen.
+    assets: the folder the temporary game folder's ../assets links to; the repository's assets by default.
     """
 
     def __init__(self, env=None, binary=None, keep_folder=False, game_folder=None, command_prefix=(),
-                 screen_size=(1600, 1200)):
+                 screen_size=(1600, 1200), assets=None):
         self.binary = binary or game_binary()
+        self.assets = assets or os.path.join(source_dir(), "assets")
         self.command_prefix = list(command_prefix)
         self.keep_folder = keep_folder
         self.game_folder = game_folder
@@ -191,7 +193,7 @@ class GameSession:
         else:
             self.folder = os.path.join(self.root_folder, "bin")
             os.mkdir(self.folder)
-            os.symlink(os.path.join(source_dir(), "assets"), os.path.join(self.root_folder, "assets"))
+            os.symlink(self.assets, os.path.join(self.root_folder, "assets"))
 
         self.xvfb = Xvfb(os.path.join(self.root_folder, "xvfb.log"), *self.screen_size)
         self.display = with_display_retries(lambda: display.Display(self.xvfb.name))

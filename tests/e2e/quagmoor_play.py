@@ -12,11 +12,14 @@ The screen checks know the game's layout (window 800 x 600, pictures centred on 
 edges) and compare against the pictures in assets/, so they hold for whatever the pictures show.
 """
 
+import contextlib
 import functools
+import json
 import math
 import os
 import struct
 import sys
+import tempfile
 import time
 
 from PIL import Image
@@ -441,6 +444,53 @@ def trace_files_problem(game):
     if "Frame" not in names:
         return f'runtime.json has no "Frame" event; it has {sorted(names)}'
     return None
+
+
+# -- the level ----------------------------------------------------------------------------------------------
+MAP_FILE = "map2.0.tmj"
+ENEMY_PROPERTY = "InputEnemyIdx"
+
+
+@contextlib.contextmanager
+def standing_knights_assets():
+    """Yields an assets folder for GameSession(assets=...): the repository's assets, linked one by one, with a
+    copy of the level whose knights have no "InputEnemyIdx", so they stand where the map puts them.
+
+    The knights reach a player who stands still within seconds of real time whenever the game runs at 10
+    frames a second or more; on a loaded machine the steps of a test take longer than that. Tests that are
+    not about being caught play this level, so the run lasts until the test ends it."""
+    with tempfile.TemporaryDirectory(prefix="quagmoor-standing-knights-") as folder:
+        # Readable by a game started as another user (test_read_only_folder).
+        os.chmod(folder, 0o755)
+        assets = os.path.join(folder, "assets")
+        os.mkdir(assets)
+        source = asset()
+        for name in os.listdir(source):
+            if name != MAP_FILE:
+                os.symlink(os.path.join(source, name), os.path.join(assets, name))
+        with open(os.path.join(source, MAP_FILE), "r", encoding="utf-8") as f:
+            level = json.load(f)
+        knights = 0
+        for layer in level.get("layers", []):
+            for thing in layer.get("objects", []):
+                properties = thing.get("properties", [])
+                kept = [p for p in properties if p.get("name") != ENEMY_PROPERTY]
+                if len(kept) < len(properties):
+                    knights += 1
+                    thing["properties"] = kept
+        if knights == 0:
+            raise e2e.E2EError(f"{MAP_FILE} has no object with {ENEMY_PROPERTY}: no knights to stop")
+        with open(os.path.join(assets, MAP_FILE), "w", encoding="utf-8") as f:
+            json.dump(level, f)
+        yield assets
+
+
+@contextlib.contextmanager
+def standing_knights_session(start=e2e.GameSession, **kwargs):
+    """start(assets=..., **kwargs) on standing_knights_assets(): a GameSession (or a factory of one, such as
+    quagmoor_window.session) whose run the knights never end."""
+    with standing_knights_assets() as assets, start(assets=assets, **kwargs) as game:
+        yield game
 
 
 # -- running a test ----------------------------------------------------------------------------------------

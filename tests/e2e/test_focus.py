@@ -55,8 +55,7 @@ def view_moved(game, before, name):
 
 
 def find_wanderer(shot):
-    """Where the wanderer's frame is drawn near the middle, or None. The knights close in on a wanderer that
-    stands still and may cover part of it."""
+    """Where the wanderer's frame is drawn near the middle, or None; a partly covered frame counts."""
     return play.player_sheet().find(shot, (150, 80, 650, 460), share=PARTLY_COVERED)
 
 
@@ -92,11 +91,9 @@ def wait_standing(game, what):
 
 
 def run():
-    with e2e.GameSession() as game:
+    with play.standing_knights_session() as game:
         game.wait_for_window(play.TITLE_PATTERN)
         other = open_other_window(game)
-        # The knights close in on the wanderer within seconds of the run's start: everything that can be
-        # done before it is done first.
         before = play.start_run(game)
         focus(game, game.window)
 

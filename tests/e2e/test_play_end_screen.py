@@ -5,12 +5,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 
 
 def run():
-    with e2e.GameSession() as game:
+    with play.standing_knights_session() as game:
         play.start_run(game)
         play.press_until_screen(game, "Escape", game.path("end.png"), play.end_screen_problem)
         score = play.read_numbers(game, "score.txt")

@@ -50,12 +50,11 @@ def check_debug_view(game):
 def run():
     with tempfile.TemporaryDirectory(prefix="quagmoor-sound-") as sound_folder:
         recorder = play.SoundRecorder(sound_folder)
-        with e2e.GameSession(env=recorder.env()) as game:
+        with play.standing_knights_session(env=recorder.env()) as game:
             before = play.start_run(game)
             # The menu stops its music when it is left, so what plays from here on is the run's.
             mark = recorder.mark()
             check_walks_right(game, before)
-            # Knights reach the player within seconds: look at the shapes before the sound is analysed.
             check_debug_view(game)
             audible, levels = recorder.audible_since(mark, MUSIC_SECONDS)
             play.check(audible, "the run's music is not audible; loudness per tenth of a second: "

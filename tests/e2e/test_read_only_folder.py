@@ -11,7 +11,6 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 
 SAVE_FAILED = "Error opening file: "
@@ -51,7 +50,7 @@ def wine_prefix_for(prefix):
 
 def run():
     prefix = unprivileged_prefix()
-    with wine_prefix_for(prefix) as env, e2e.GameSession(env=env, command_prefix=prefix) as game:
+    with wine_prefix_for(prefix) as env, play.standing_knights_session(env=env, command_prefix=prefix) as game:
         # The game must still reach ../assets, but may write nothing beside itself. Screenshots go elsewhere.
         os.chmod(game.root_folder, 0o755)
         os.chmod(game.folder, 0o555)

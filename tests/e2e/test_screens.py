@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
+import quagmoor_play as play  # noqa: E402
 
 SCREEN_TIMEOUT = 60.0
 
@@ -67,7 +68,7 @@ class ScreensTest(unittest.TestCase):
             game.key_up(key)
 
     def test_title_run_end_screen_title_and_closing_during_a_run(self):
-        with e2e.GameSession() as game:
+        with play.standing_knights_session() as game:
             game.wait_for_title(r"Quagmoor \| FPS: \d+")
             # The menu is entered in the first frame; give it a moment to have drawn.
             e2e.wait_until(lambda: brightness(self.grab(game)) > 5, SCREEN_TIMEOUT,

@@ -45,7 +45,7 @@ CASES = [
 
 
 def run_case(what, prepare, played):
-    with e2e.GameSession() as game:
+    with play.standing_knights_session() as game:
         prepare(game)
         status = game.close()
         output = game.output()

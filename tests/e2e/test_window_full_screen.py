@@ -12,13 +12,13 @@ import quagmoor_window as window  # noqa: E402
 # The 2000 x 1500 screen holds the picture at scale 2 (2.5 would fit), centred.
 FULL_SCREEN_PICTURE = (200, 150, 1600, 1200)
 WINDOW_SIZE = (play.WIDTH, play.HEIGHT)
-# Walking diagonally for a second or more earns a point. The knights close in from all sides, the farthest
-# one in the east: the strolls zigzag eastwards. Everything in the run is kept short, before they arrive.
+# Walking diagonally for a second or more earns a point: the strolls zigzag eastwards.
 STROLLS = [["d", "s"], ["d", "w"], ["d", "s"]]
 STROLL_SECONDS = 1.3
-# Holding A walks the player left within a second, moving the level at least this far right on the screen.
+# Holding A walks the player left within a second, moving the level at least this far right on the screen. A
+# stuck D never lets that happen however long A is held, so the wait is as generous as for any screen: on a
+# loaded machine each look at the 2000 x 1500 window takes seconds.
 MIN_SHIFT = 8
-STICK_TIMEOUT = 10.0
 
 
 def switch(game, size):
@@ -52,8 +52,7 @@ def walk_into_full_screen(game, run_shot):
     game.key_down("a")
     try:
         return window.wait_for_letterboxed(game, "full-screen-left.png", FULL_SCREEN_PICTURE,
-                                           lambda shot: walked_left(shot) or window.run_problem(shot),
-                                           timeout=STICK_TIMEOUT)
+                                           lambda shot: walked_left(shot) or window.run_problem(shot))
     finally:
         game.key_up("a")
 
@@ -70,7 +69,7 @@ def check_points_keep_counting(game, first):
 
 
 def run():
-    with window.session() as game:
+    with play.standing_knights_session(window.session) as game:
         run_shot = play.start_run(game)
         first = walk_into_full_screen(game, run_shot)
         game.wait_for_title(play.TITLE_PATTERN)

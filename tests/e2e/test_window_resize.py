@@ -38,11 +38,10 @@ def check_sizes(game, sizes, problem):
 
 
 def run():
-    with window.session() as game:
+    with play.standing_knights_session(window.session) as game:
         game.wait_for_window(play.TITLE_PATTERN)
         check_title_enlarged(game)
 
-        # Knights reach the player within seconds: the run is looked at right away, and only briefly.
         game.press_key("space")
         check_sizes(game, RUN_SIZES, window.run_problem)
 
