@@ -216,7 +216,9 @@ def debug_view_problem(baseline, shown):
             return f"only {extra} more green pixels than without the physics shapes"
         if not shown and extra >= DEBUG_SHAPES_PIXELS // 2:
             return f"{extra} more green pixels than without the physics shapes: they are still drawn"
-        return run_screen_problem(shot)
+        # The shapes are drawn over the HUD, so a wall's tinted box may cover the counter or the health bar
+        # while they are shown; the HUD is checked on the screens without them.
+        return level_problem(shot) if shown else run_screen_problem(shot)
     return problem
 
 
