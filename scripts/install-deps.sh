@@ -22,9 +22,10 @@ PACKAGES=(
 if [ "${1:-}" = windows ]; then
   PACKAGES+=(
     g++-mingw-w64-x86-64-posix  # the cross compiler, with POSIX threads for std::thread
+    libz-mingw-w64-dev  # zlib for Windows, for Tiled's compressed tile data (zstd is built from its source)
     wine wine64  # runs the tests and the game
     googletest  # its sources, cross-built for the tests (/usr/src/googletest)
-    dpkg-dev  # apt-get source unpacks SFML's and Box2D's Debian sources
+    dpkg-dev  # apt-get source unpacks SFML's, Box2D's and zstd's Debian sources
     ccache
   )
 fi

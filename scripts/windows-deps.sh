@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the game's libraries for Windows once, into <build-windows>/deps/prefix, which later runs reuse:
-#   SFML 2.5.1 and Box2D 2.4.1 from Debian's source packages (apt-get source with a private deb-src list, so
+#   SFML 2.5.1, Box2D 2.4.1 and zstd 1.5.4 from Debian's source packages (apt-get source with a private deb-src list, so
 #   the machine's own apt sources stay untouched), googletest from Debian's googletest package
 #   (/usr/src/googletest), nlohmann-json's headers from nlohmann-json3-dev, and SFML's Windows dependencies
 #   (OpenAL Soft, FreeType, Ogg, Vorbis, FLAC) from third_party/sfml-extlibs-mingw-x64.
@@ -15,7 +15,7 @@ TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 EXTLIBS="$ROOT/third_party/sfml-extlibs-mingw-x64"
 JOBS="${JOBS:-2}"
 # Bumped when the way the libraries are built changes, so an old cache is rebuilt.
-RECIPE=1
+RECIPE=2
 STAMP="$PREFIX/.quagmoor-deps-$RECIPE"
 [ -f "$STAMP" ] && exit 0
 
@@ -69,6 +69,7 @@ build() {  # <name> <source folder> <cmake options...>
 
 BOX2D_SRC="$(source_tree box2d 2.4.1)"
 SFML_SRC="$(source_tree libsfml 2.5.1)"
+ZSTD_SRC="$(source_tree libzstd 1.5.4)"
 
 build box2d "$BOX2D_SRC" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 
@@ -85,6 +86,10 @@ EXTRA_ROOT="$SFML_SRC/extlibs" build sfml "$SFML_SRC" -DSFML_USE_SYSTEM_DEPS=OFF
   -DOPENAL_LIBRARY="$SFML_SRC/extlibs/libs-mingw/x64/libopenal32.a" -DOPENAL_INCLUDE_DIR="$SFML_SRC/extlibs/headers/AL" \
   -DSFML_BUILD_DOC=OFF -DSFML_GENERATE_PDB=OFF -DSFML_INSTALL_PKGCONFIG_FILES=OFF
 
+
+# Only the static library: it goes into quagmoor.exe.
+build zstd "$ZSTD_SRC/build/cmake" -DZSTD_BUILD_STATIC=ON -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_PROGRAMS=OFF \
+  -DZSTD_BUILD_TESTS=OFF -DZSTD_BUILD_CONTRIB=OFF
 
 build googletest /usr/src/googletest -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON
 

@@ -38,10 +38,12 @@ foreach(licence ${extlib_licenses})
   get_filename_component(name ${licence} NAME)
   configure_file(${licence} ${STAGE}/licenses/${name} COPYONLY)
 endforeach()
-# Linked into quagmoor.exe: Box2D, nlohmann-json, MinGW-w64's runtime and winpthreads, GCC's runtime libraries
+# Linked into quagmoor.exe: Box2D, nlohmann-json, zlib, zstd, MinGW-w64's runtime and winpthreads, GCC's runtime libraries
 # (Debian's copyright files of the same sources).
 configure_file(/usr/share/doc/libbox2d-dev/copyright ${STAGE}/licenses/box2d.txt COPYONLY)
 configure_file(/usr/share/doc/nlohmann-json3-dev/copyright ${STAGE}/licenses/nlohmann-json.txt COPYONLY)
+configure_file(/usr/share/doc/libz-mingw-w64-dev/copyright ${STAGE}/licenses/zlib.txt COPYONLY)
+configure_file(/usr/share/doc/libzstd-dev/copyright ${STAGE}/licenses/zstd.txt COPYONLY)
 configure_file(/usr/share/doc/mingw-w64-common/copyright ${STAGE}/licenses/mingw-w64-runtime.txt COPYONLY)
 configure_file(/usr/share/doc/gcc-mingw-w64-base/copyright ${STAGE}/licenses/gcc-runtime.txt COPYONLY)
 configure_file(/usr/share/doc/fonts-sixtyfour/copyright ${STAGE}/licenses/font-sixtyfour.txt COPYONLY)
