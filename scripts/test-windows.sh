@@ -7,21 +7,29 @@ cd "$(dirname "$0")/.."
 build_dir=$(cd "${1:?build folder}" && pwd)
 shift
 
-# A Wine prefix of the test run's own, made fresh each time; Wine refuses a prefix that another user owns.
+# Wine prefixes of the test run's own, made fresh each time (Wine refuses a prefix that another user owns):
+# a template, set up once, and the unit tests' copy of it. Each end-to-end test copies the template into a
+# prefix of its own (tests/e2e/quagmoor_wine.py), whose Wine session lives on that test's X display.
+export QUAGMOOR_WINE_TEMPLATE="$build_dir/wine-template"
 export WINEPREFIX="$build_dir/wine-prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install .NET or Gecko
 export WINEARCH=win64
 export ALSOFT_DRIVERS=null  # OpenAL Soft plays into nothing, in real time
-rm -rf "$WINEPREFIX"
+rm -rf "$WINEPREFIX" "$QUAGMOOR_WINE_TEMPLATE"
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build_dir" "$@"
 fi
 
-# A persistent wineserver, started and set up before the tests are listed: otherwise Wine's services start
-# with the first test program and hold ctest's output pipe open until the listing times out.
-mkdir -p "$WINEPREFIX"
+WINEPREFIX="$QUAGMOOR_WINE_TEMPLATE" wine cmd /c exit >/dev/null 2>&1
+WINEPREFIX="$QUAGMOOR_WINE_TEMPLATE" wineserver -w  # its registry is on disk once its session ended
+cp -a "$QUAGMOOR_WINE_TEMPLATE" "$WINEPREFIX"
+rm -f "$WINEPREFIX/wineserver"  # Debian's Wine names the template's server folder there; the copy gets its own
+
+# The unit tests' prefix has a persistent wineserver, started and set up before the tests are listed:
+# otherwise Wine's services start with the first test program and hold ctest's output pipe open until the
+# listing times out.
 wineserver -p
 cleanup() {
   [ -n "${keeper:-}" ] && kill "$keeper" 2>/dev/null || true

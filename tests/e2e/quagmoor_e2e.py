@@ -22,11 +22,14 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
 
 from Xlib import X, Xatom, display, protocol
+
+import quagmoor_wine
 
 STARTUP_TIMEOUT = 60.0
 EXIT_TIMEOUT = 30.0
@@ -150,16 +153,20 @@ class GameSession:
     command_prefix: words placed before the game's path, for example to start it as another user.
     screen_size: (width, height) of the private X server's screen.
     assets: the folder the temporary game folder's ../assets links to; the repository's assets by default.
+    wine_owner: in the Windows build, the user id that owns the game's Wine prefix, when the game runs as
+    another user (command_prefix).
     """
 
     def __init__(self, env=None, binary=None, keep_folder=False, game_folder=None, command_prefix=(),
-                 screen_size=(1600, 1200), assets=None):
+                 screen_size=(1600, 1200), assets=None, wine_owner=None):
         self.binary = binary or game_binary()
         self.assets = assets or os.path.join(source_dir(), "assets")
         self.command_prefix = list(command_prefix)
         self.keep_folder = keep_folder
         self.game_folder = game_folder
         self.screen_size = screen_size
+        self.wine_owner = wine_owner
+        self.wine = None
         self.extra_env = {"ALSOFT_DRIVERS": "null"}
         self.extra_env.update(env or {})
         self.xvfb = None
@@ -180,9 +187,22 @@ class GameSession:
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
+        if exc_type is not None:
+            self._print_output_tail()
         self.cleanup()
         return False
+
+    def _print_output_tail(self, lines=40):
+        """A failed test shows what the game said last, which often tells why."""
+        if self.root_folder is None:
+            return
+        try:
+            tail = self.output().splitlines()[-lines:]
+        except OSError:
+            return
+        print(f"-- the game's last {len(tail)} lines of output --", file=sys.stderr)
+        print("\n".join(tail), file=sys.stderr)
 
     def start(self):
         if not os.access(self.binary, os.X_OK):
@@ -197,6 +217,9 @@ class GameSession:
 
         self.xvfb = Xvfb(os.path.join(self.root_folder, "xvfb.log"), *self.screen_size)
         self.display = with_display_retries(lambda: display.Display(self.xvfb.name))
+        if quagmoor_wine.wanted():
+            self.wine = quagmoor_wine.WinePrefix(self.wine_owner)
+            self.extra_env.update(self.wine.env)
         self._launch()
 
     def _launch(self):
@@ -230,6 +253,9 @@ class GameSession:
             except Exception:
                 pass
             self.display = None
+        if self.wine is not None:
+            self.wine.close(self.command_prefix)
+            self.wine = None
         if self.xvfb is not None:
             self.xvfb.stop()
             self.xvfb = None

@@ -3,12 +3,8 @@ the end screen, each failed save is reported as "Error opening file: ..." and th
 with exit status 0.
 """
 
-import contextlib
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_play as play  # noqa: E402
@@ -24,33 +20,11 @@ def unprivileged_prefix():
     return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "--"]
 
 
-@contextlib.contextmanager
-def wine_prefix_for(prefix):
-    """The Windows build runs through Wine, which refuses a prefix another user owns: the unprivileged game
-    gets a prefix of its own, set up before the game starts and removed afterwards. Yields the game's
-    extra environment."""
-    if not os.environ.get("QUAGMOOR_WINE_PROGRAM") or not prefix:
-        yield {}
-        return
-    folder = tempfile.mkdtemp(prefix="quagmoor-wine-nobody-")
-    os.chmod(folder, 0o755)
-    wine_prefix = os.path.join(folder, "prefix")
-    os.mkdir(wine_prefix)
-    os.chown(wine_prefix, int(NOBODY), int(NOBODY))
-    env = dict(os.environ, WINEPREFIX=wine_prefix, HOME=folder)
-    try:
-        subprocess.run([*prefix, "wineserver", "-p"], env=env, check=True, timeout=60)
-        subprocess.run([*prefix, "wine", "cmd", "/c", "exit"], env=env, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, check=True, timeout=300)
-        yield {"WINEPREFIX": wine_prefix, "HOME": folder}
-    finally:
-        subprocess.run([*prefix, "wineserver", "-k"], env=env, timeout=60)
-        shutil.rmtree(folder, ignore_errors=True)
-
-
 def run():
     prefix = unprivileged_prefix()
-    with wine_prefix_for(prefix) as env, play.standing_knights_session(env=env, command_prefix=prefix) as game:
+    # Under Wine the game's prefix must be its own user's.
+    owner = int(NOBODY) if prefix else None
+    with play.standing_knights_session(command_prefix=prefix, wine_owner=owner) as game:
         # The game must still reach ../assets, but may write nothing beside itself. Screenshots go elsewhere.
         os.chmod(game.root_folder, 0o755)
         os.chmod(game.folder, 0o555)

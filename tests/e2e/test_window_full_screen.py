@@ -6,6 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 import quagmoor_window as window  # noqa: E402
 
@@ -19,6 +20,8 @@ STROLL_SECONDS = 1.3
 # stuck D never lets that happen however long A is held, so the wait is as generous as for any screen: on a
 # loaded machine each look at the 2000 x 1500 window takes seconds.
 MIN_SHIFT = 8
+# A new full-screen window takes its place within this time.
+SETTLE_SECONDS = 10.0
 
 
 def switch(game, size):
@@ -35,10 +38,17 @@ def walk_into_full_screen(game, run_shot):
     game.key_down("d")
     play.wait_for_screen(game, game.path("walking.png"), lambda shot: None if play.changed_share(
         run_shot, shot, play.PLAY_AREA) > 0.5 else "the view does not follow the player walking right")
-    where = switch(game, window.SCREEN)
-    play.check(where == (0, 0, *window.SCREEN),
-               f"in full screen the window is {where[2]} x {where[3]} at {where[:2]}, expected the whole "
-               f"{window.SCREEN[0]} x {window.SCREEN[1]} screen")
+    where = [switch(game, window.SCREEN)]
+
+    def covers_the_screen():
+        where[0] = window.geometry(game)
+        return where[0] == (0, 0, *window.SCREEN)
+    # Under Wine, with no window manager, the new window appears a little off the corner and is then moved there.
+    try:
+        e2e.wait_until(covers_the_screen, SETTLE_SECONDS, "the full-screen window to cover the screen")
+    except e2e.E2EError:
+        raise AssertionError(f"in full screen the window is {where[0][2]} x {where[0][3]} at {where[0][:2]}, "
+                             f"expected the whole {window.SCREEN[0]} x {window.SCREEN[1]} screen")
     first = window.wait_for_letterboxed(game, "full-screen.png", FULL_SCREEN_PICTURE, window.run_problem)
 
     # Compared with the screenshot before: the camera may still glide after the player's walk to the right.
