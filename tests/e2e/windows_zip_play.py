@@ -1,6 +1,7 @@
-"""The Windows zip as a player gets it (Windows build only, under Wine): quagmoor.exe started in the unpacked
-zip's own folder, as a double-click does, shows the title, plays a run, shows the end screen and saves the
-scores into the zip's bin/ folder. The screenshots stay in $QUAGMOOR_SCREENSHOTS when that is set."""
+"""The Windows zip as a player gets it (Windows build only, under Wine): unpacked into a folder whose name
+has a letter beyond ASCII, quagmoor.exe started in the zip's own folder, as a double-click does, shows the
+title, plays a run, shows the end screen and saves the scores into the zip's bin/ folder. The screenshots
+stay in $QUAGMOOR_SCREENSHOTS when that is set."""
 
 import os
 import shutil
@@ -14,7 +15,8 @@ import quagmoor_play as play  # noqa: E402
 
 
 def run():
-    unpacked = tempfile.mkdtemp(prefix="quagmoor-zip-")
+    # Players unpack it anywhere: a folder named in letters beyond ASCII must do too.
+    unpacked = tempfile.mkdtemp(prefix="quagmoor-zip-J\u00f6rg-")
     try:
         with zipfile.ZipFile(os.environ["QUAGMOOR_WINDOWS_ZIP"]) as archive:
             archive.extractall(unpacked)
