@@ -165,6 +165,9 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
         EXPECT_EQ(err.text(), "Error opening file: " + c.path + "\n");
         c.check();
     }
+#ifdef _WIN32
+    std::cout << "Left out here: the case of a disk that is full (/dev/full); Windows has no such device\n";
+#endif
 }
 
 TEST(ScoreFile, RankedTableNumbersEveryLineAndEndsEachWithALineFeed)
