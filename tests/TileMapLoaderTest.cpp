@@ -262,13 +262,14 @@ TEST_F(TileMapLoaderTest, AMapThatCannotBeReadWritesErrorLoadingAndBuildsNothing
 
 TEST_F(TileMapLoaderTest, AMissingMapIsNamedInUtf8WithSlashesOnEverySystem)
 {
-    // A player's folder may have any name; on Windows the path is made of wide characters.
-    const fs::path folder = fs::u8path("Moor\xc3\xa4" "cker");
+    // A player's folder may have any name; on Windows the path is made of wide characters. (\303\244 is the
+    // UTF-8 of a-umlaut.)
+    const fs::path folder = fs::u8path("Moor\303\244cker");
     fs::create_directories(folder / "levels");
     quagmoor_test::StreamCapture cerr(std::cerr);
     EXPECT_EQ(readTileMap(folder / "levels" / MAP_FILE_NAME), nullptr);
-    EXPECT_EQ(cerr.text(), "Error loading \"Moor\xc3\xa4" "cker/levels/map2.0.tmj\"\n"
-                           "no map file at Moor\xc3\xa4" "cker/levels/map2.0.tmj\n");
+    EXPECT_EQ(cerr.text(), "Error loading \"Moor\303\244cker/levels/map2.0.tmj\"\n"
+                           "no map file at Moor\303\244cker/levels/map2.0.tmj\n");
 }
 
 TEST_F(TileMapLoaderTest, BatchedDrawingGivesTheSamePixelsAsDrawingEachSprite)
