@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the game's libraries for Windows once, into <build-windows>/deps/prefix, which later runs reuse:
-#   SFML 2.5.1, Box2D 2.4.1 and zstd 1.5.4 from Debian's source packages (apt-get source with a private deb-src list, so
-#   the machine's own apt sources stay untouched), googletest from Debian's googletest package
+#   SFML 2.5.1, Box2D 2.4.1 and zstd 1.5.4 from Debian's source packages (apt-get source with a private
+#   deb-src list, so the machine's own apt sources stay untouched), googletest from Debian's googletest package
 #   (/usr/src/googletest), nlohmann-json's headers from nlohmann-json3-dev, and SFML's Windows dependencies
 #   (OpenAL Soft, FreeType, Ogg, Vorbis, FLAC) from third_party/sfml-extlibs-mingw-x64.
 # Usage: scripts/windows-deps.sh <build-windows folder>

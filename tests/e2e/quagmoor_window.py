@@ -45,8 +45,21 @@ def resize(game, width, height):
     window_id = str(game.window.id)
     game._xdotool("windowmove", window_id, "0", "0")
     game._xdotool("windowsize", window_id, str(width), str(height))
-    e2e.wait_until(lambda: geometry(game) == (0, 0, width, height), e2e.STARTUP_TIMEOUT,
-                   f"the window to be {width} x {height} at the screen's corner")
+    wait_for_geometry(game, (0, 0, width, height), e2e.STARTUP_TIMEOUT)
+
+
+def wait_for_geometry(game, where, timeout, what="the window"):
+    """Waits for the window to stand at where (left, top, width, height); fails naming where it stands."""
+    last = [None]
+
+    def there():
+        last[0] = geometry(game)
+        return last[0] == where
+    try:
+        e2e.wait_until(there, timeout, f"{what} at {where}")
+    except e2e.E2EError:
+        raise AssertionError(f"{what} is {last[0][2]} x {last[0][3]} at {last[0][:2]}, expected "
+                             f"{where[2]} x {where[3]} at {where[:2]}") from None
 
 
 def wait_for_new_window(game, old_window, size):

@@ -6,7 +6,6 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 import quagmoor_window as window  # noqa: E402
 
@@ -38,17 +37,9 @@ def walk_into_full_screen(game, run_shot):
     game.key_down("d")
     play.wait_for_screen(game, game.path("walking.png"), lambda shot: None if play.changed_share(
         run_shot, shot, play.PLAY_AREA) > 0.5 else "the view does not follow the player walking right")
-    where = [switch(game, window.SCREEN)]
-
-    def covers_the_screen():
-        where[0] = window.geometry(game)
-        return where[0] == (0, 0, *window.SCREEN)
+    switch(game, window.SCREEN)
     # Under Wine, with no window manager, the new window appears a little off the corner and is then moved there.
-    try:
-        e2e.wait_until(covers_the_screen, SETTLE_SECONDS, "the full-screen window to cover the screen")
-    except e2e.E2EError:
-        raise AssertionError(f"in full screen the window is {where[0][2]} x {where[0][3]} at {where[0][:2]}, "
-                             f"expected the whole {window.SCREEN[0]} x {window.SCREEN[1]} screen")
+    window.wait_for_geometry(game, (0, 0, *window.SCREEN), SETTLE_SECONDS, "in full screen the window")
     first = window.wait_for_letterboxed(game, "full-screen.png", FULL_SCREEN_PICTURE, window.run_problem)
 
     # Compared with the screenshot before: the camera may still glide after the player's walk to the right.
