@@ -3,6 +3,7 @@
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
 #include "support/PhysicsObjects.h"
+#include "support/ProcessStateTestAccess.h"
 #include "support/StreamCapture.h"
 #include "support/TestWorkspace.h"
 
@@ -259,7 +260,7 @@ TEST(DebugDraw, MissingFontIsReportedAndTheDrawerStillWorks)
     std::filesystem::current_path(noAssets);
     quagmoor_test::StreamCapture err(sf::err());
 
-    auto& debugDraw = DebugDraw::getInstance();
+    auto& debugDraw = fyr_gd::ProcessStateTestAccess::remakeDebugDraw();
 
     std::filesystem::current_path(quagmoor_test::workDir());
     const std::string text = err.text();

@@ -16,7 +16,7 @@ TEST(TestWorkspace, RunsInATemporaryBinFolderBesideTheAssets)
     // Windows: a copy of the repository's assets.
     const fs::path assets = quagmoor_test::sourceDir() / "assets";
     for (const auto& entry : fs::recursive_directory_iterator(assets))
-        EXPECT_TRUE(fs::exists("../assets" / fs::relative(entry.path(), assets))) << entry.path();
+        EXPECT_TRUE(fs::exists("../assets" / entry.path().lexically_relative(assets))) << entry.path();
 #else
     EXPECT_TRUE(fs::equivalent("../assets", quagmoor_test::sourceDir() / "assets"));
 #endif

@@ -20,13 +20,6 @@ namespace fyr_gd
 namespace
 {
 
-/// Every sequence of random draws starts from a fresh generator.
-std::mt19937 seededGenerator()
-{
-    std::random_device device;
-    return std::mt19937(device());
-}
-
 int drawCoordinate(std::mt19937& generator, int min, int max)
 {
     if (max < min)
@@ -53,6 +46,23 @@ void PowerUpManager::registerTemplate(const tson::Object& object, const std::str
     m_templates.push_back({object.getName(), object});
 }
 
+void PowerUpManager::seed(std::uint32_t value)
+{
+    m_generator.seed(value);
+    m_seeded = true;
+}
+
+std::mt19937& PowerUpManager::nextGenerator()
+{
+    if (!m_seeded)
+    {
+        // Unseeded, every sequence of draws starts from a fresh generator.
+        std::random_device device;
+        m_generator.seed(device());
+    }
+    return m_generator;
+}
+
 sf::Vector2f PowerUpManager::drawPosition(std::mt19937& generator) const
 {
     const int y = drawCoordinate(generator, m_spawnMin.y, m_spawnMax.y);
@@ -66,7 +76,7 @@ void PowerUpManager::spawnPowerUp()
     {
         return;
     }
-    std::mt19937 generator = seededGenerator();
+    std::mt19937& generator = nextGenerator();
     const int index =
         std::uniform_int_distribution<int>(0, static_cast<int>(m_templates.size()) - 1)(generator);
     const PowerUpTemplate chosen = m_templates[static_cast<std::size_t>(index)];
@@ -141,8 +151,7 @@ void PowerUpManager::onPowerUpContact(ColliderComponent& self, ColliderComponent
 
 void PowerUpManager::relocate(GameObject& powerUp)
 {
-    std::mt19937 generator = seededGenerator();
-    const sf::Vector2f position = drawPosition(generator);
+    const sf::Vector2f position = drawPosition(nextGenerator());
     powerUp.setPosition(position);
     if (auto rigidBody = powerUp.getComponent<RigidBodyComponent>())
     {

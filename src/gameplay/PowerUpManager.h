@@ -6,6 +6,7 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -61,6 +62,10 @@ public:
     /// empty range on an axis (max below min) gives its min.
     sf::Vector2f drawPosition(std::mt19937& generator) const;
 
+    /// From now on every draw continues one generator seeded with value, so the same calls give the same
+    /// power-ups at the same places; without it each spawn and jump draws from a fresh random seed.
+    void seed(std::uint32_t value);
+
     const std::vector<PowerUpTemplate>& getTemplates() const { return m_templates; }
     /// The number the next power-up's id ends in; it keeps growing over runs.
     int getSpawnCounter() const { return m_spawnCounter; }
@@ -74,12 +79,19 @@ public:
     int m_powerUpCount = 15;
 
 private:
+    friend class ProcessStateTestAccess;
+
     PowerUpManager() = default;
+
+    /// The generator of the next sequence of draws: the seeded one, or one freshly seeded at random.
+    std::mt19937& nextGenerator();
 
     std::filesystem::path m_resourceFolder;
     sf::RenderWindow* m_renderWindow = nullptr;
     std::string m_layerName;
     int m_spawnCounter = 0;
+    std::mt19937 m_generator;
+    bool m_seeded = false;
     std::vector<PowerUpTemplate> m_templates;
     sf::Music m_pickupSound;
 };

@@ -39,6 +39,7 @@ public:
 
 private:
     friend class EventBusTestAccess;
+    friend class ProcessStateTestAccess;
 
     struct ListenerEntry
     {

@@ -64,6 +64,8 @@ public:
     void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override;
 
 private:
+    friend class ProcessStateTestAccess;
+
     DebugDraw();
 
     void queue(std::shared_ptr<sf::Drawable> drawable);

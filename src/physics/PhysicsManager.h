@@ -75,6 +75,8 @@ public:
     const std::vector<ListenerId>& getListenerIds() const { return m_listenerIds; }
 
 private:
+    friend class ProcessStateTestAccess;
+
     void forgetBody(RigidBodyComponent& component);
     void removeListeners();
 

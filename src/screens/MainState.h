@@ -48,6 +48,7 @@ public:
 
 private:
     friend class MainStateTestAccess;
+    friend class ProcessStateTestAccess;
 
     void loadLevel();
     void createCamera(const std::shared_ptr<GameObject>& player);

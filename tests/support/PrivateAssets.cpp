@@ -41,7 +41,7 @@ std::vector<std::string> PrivateAssets::gameAssetFiles()
     std::vector<std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(assets))
         if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
-            files.push_back(fs::relative(entry.path(), assets).generic_string());
+            files.push_back(entry.path().lexically_relative(assets).generic_string());
     std::sort(files.begin(), files.end());
     return files;
 }

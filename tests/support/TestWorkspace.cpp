@@ -1,5 +1,7 @@
 #include "support/TestWorkspace.h"
 
+#include "support/ProcessStateTestAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,7 +44,14 @@ fs::path makeTemporaryFolder()
 #endif
 }
 
-/// Every test process gets its own folder, so score and trace files never reach bin/ or another test.
+/// An empty bin/ beside the assets, made the working folder.
+void startTestFolder()
+{
+    fs::create_directory(g_work);
+    fs::current_path(g_work);
+}
+
+/// Every test process gets its own folder, so score and trace files never reach bin/ or another process.
 class WorkspaceEnvironment : public ::testing::Environment
 {
 public:
@@ -50,9 +59,9 @@ public:
     {
         g_root = makeTemporaryFolder();
         g_work = g_root / "bin";
-        fs::create_directory(g_work);
         linkOrCopy(sourceDir() / "assets", g_root / "assets");
-        fs::current_path(g_work);
+        startTestFolder();
+        fyr_gd::ProcessStateTestAccess::reset();
     }
 
     void TearDown() override
@@ -60,6 +69,23 @@ public:
         fs::current_path(fs::temp_directory_path());
         std::error_code ignored;
         fs::remove_all(g_root, ignored);
+    }
+};
+
+/// Every test starts in an empty bin/ with the process state of a fresh process, whatever the tests before
+/// it in the same process left behind: files, folders beside bin/, singletons.
+class FreshTestListener : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        // Whatever the test left open (a trace session, sounds) closes while its files still exist.
+        fyr_gd::ProcessStateTestAccess::reset();
+        fs::current_path(g_root);
+        for (const auto& entry : fs::directory_iterator(g_root))
+            if (entry.path().filename() != "assets")
+                fs::remove_all(entry.path());
+        startTestFolder();
     }
 };
 } // namespace
@@ -92,5 +118,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new quagmoor_test::WorkspaceEnvironment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new quagmoor_test::FreshTestListener);
     return RUN_ALL_TESTS();
 }
