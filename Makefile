@@ -6,7 +6,7 @@ MAKEFLAGS += --no-print-directory
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 
-.PHONY: deps build run test format assets bench test-sanitize fuzz soak package install windows test-windows
+.PHONY: deps build run test format assets bench build-sanitize test-sanitize fuzz soak package install windows test-windows
 
 WINDOWS_DIR ?= build-windows
 
@@ -44,9 +44,11 @@ test-windows: windows
 format: deps
 	@bash scripts/format.sh
 
-test-sanitize: deps
+build-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAGMOOR_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+test-sanitize: build-sanitize
 	@bash scripts/test-sanitize.sh $(SANITIZE_DIR)
 
 fuzz: deps

@@ -42,4 +42,14 @@ wine cmd /c exit >/dev/null 2>&1
 wine notepad >/dev/null 2>&1 &
 keeper=$!
 
-ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-2}" "$@"
+source scripts/stages.sh
+if [ $# -gt 0 ]; then
+  ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-2}" "$@"
+  exit
+fi
+# The stages of scripts/test.sh that the Windows build has; each runs even when the other failed.
+failed=0
+for label in unit e2e; do
+  stage "$label" ctest --test-dir "$build_dir" --output-on-failure -j "${JOBS:-2}" -L "^$label\$" || failed=1
+done
+exit "$failed"
