@@ -3,6 +3,13 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
+# ccache (installed with the other dependencies) keeps compiled objects between builds and between clones
+# of the project on one machine: paths below the project count relative to it, and the build folder is no
+# part of an object's key, so a fresh clone compiles only what changed.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
+LAUNCHERS := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 
@@ -14,7 +21,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHERS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -45,7 +52,7 @@ format: deps
 	@bash scripts/format.sh
 
 build-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAGMOOR_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAGMOOR_SANITIZE=ON $(LAUNCHERS) >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 test-sanitize: build-sanitize
@@ -61,12 +68,12 @@ soak: build
 # Rewrites every generated picture, sound and the map under assets/ and the icons under packaging/icons/
 # (the results are committed).
 assets: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHERS) >/dev/null
 	@cmake --build $(BUILD_DIR) --target quagmoor_assetgen -j $(JOBS)
 	@$(BUILD_DIR)/tools/quagmoor_assetgen assets packaging/icons
 
 # An optimised build of the game and the floor program in build-bench/, then a scripted run under Xvfb.
 bench: deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUAGMOOR_BENCH_BUILD=ON >/dev/null
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUAGMOOR_BENCH_BUILD=ON $(LAUNCHERS) >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target quagmoor quagmoor_floor
 	@ALSOFT_DRIVERS=null /usr/bin/python3 bench/run_bench.py --build-dir build-bench

@@ -6,6 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make pkg-config
+  ccache  # compiled objects kept between builds and clones (the Makefile sets it up)
   libsfml-dev libbox2d-dev nlohmann-json3-dev libgtest-dev
   zlib1g-dev libzstd-dev  # compressed tile data of Tiled maps
   xvfb xauth xdotool python3-xlib python3-pil x11-utils
@@ -26,7 +27,6 @@ if [ "${1:-}" = windows ]; then
     wine wine64  # runs the tests and the game
     googletest  # its sources, cross-built for the tests (/usr/src/googletest)
     dpkg-dev  # apt-get source unpacks SFML's, Box2D's and zstd's Debian sources
-    ccache
   )
 fi
 
