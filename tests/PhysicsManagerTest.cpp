@@ -408,3 +408,35 @@ TEST(PhysicsManager, ObjectMarkedDuringARunLeavesTheWorldWhileTheRestPlaysOn)
     physics.shutdown();
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
 }
+
+TEST(PhysicsManager, DriveIsHeldThroughEveryStepOfTheNextUpdateOnly)
+{
+    // Gravity shows what the steps add to a velocity: a driven body keeps only the last step's share.
+    struct Case
+    {
+        float deltaTime;
+        int steps;
+    };
+    const std::vector<Case> cases = {{1.0f / 30.0f, 4}, {1.0f / 60.0f, 2}, {1.0f / 144.0f, 1}};
+    for (const Case& c : cases)
+    {
+        PhysicsManager manager;
+        manager.init();
+        auto object = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+        const float gravityPerStep = PhysicsManager::GRAVITY_Y * c.deltaTime / static_cast<float>(c.steps);
+
+        object->getComponent<RigidBodyComponent>()->drive({30.0f, 0.0f}); // 1 m/s to the right
+        manager.update(c.deltaTime);
+        EXPECT_NEAR(bodyOf(*object)->GetLinearVelocity().x, 1.0f, 1e-6f) << c.steps << " steps";
+        EXPECT_NEAR(bodyOf(*object)->GetLinearVelocity().y, gravityPerStep, 1e-7f) << c.steps << " steps";
+
+        // Nothing drives it in the next frame: gravity adds up over all its steps.
+        manager.update(c.deltaTime);
+        EXPECT_NEAR(bodyOf(*object)->GetLinearVelocity().x, 1.0f, 1e-6f) << c.steps << " steps";
+        EXPECT_NEAR(bodyOf(*object)->GetLinearVelocity().y, gravityPerStep * static_cast<float>(c.steps + 1),
+                    1e-7f)
+            << c.steps << " steps";
+        object.reset();
+        manager.shutdown();
+    }
+}

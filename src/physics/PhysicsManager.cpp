@@ -80,7 +80,15 @@ void PhysicsManager::update(float deltaTime)
     const int steps = stepCount(deltaTime);
     const float stepTime = deltaTime / static_cast<float>(steps);
     for (int step = 0; step < steps; ++step)
+    {
+        // A frame of several steps must play like as many frames of one step: a contact in the first step
+        // must not leave the player or a knight slowed or stopped for the rest of the frame.
+        for (RigidBodyComponent* component : m_bodies)
+            component->holdDrive();
         s_world->Step(stepTime, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    }
+    for (RigidBodyComponent* component : m_bodies)
+        component->endDrive();
     runQueuedActions();
 
     std::size_t i = 0;

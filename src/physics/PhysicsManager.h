@@ -42,7 +42,8 @@ public:
     void init();
 
     /// Advances the world by exactly deltaTime in stepCount(deltaTime) equal steps (contacts are reported
-    /// inside them), then runs the queued actions, then copies each tracked body's pose onto its object.
+    /// inside them; each tracked body driven this frame gets its drive's velocity back before every step),
+    /// then runs the queued actions, then copies each tracked body's pose onto its object.
     /// A rigid body whose object is marked for deletion has its body taken out of play here.
     void update(float deltaTime);
 
