@@ -4,6 +4,7 @@
 #include "objects/GameObjectManager.h"
 #include "physics/ColliderComponent.h"
 #include "physics/DebugDraw.h"
+#include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 #include "support/EventBusTestAccess.h"
 #include "support/PhysicsObjects.h"
@@ -437,6 +438,41 @@ TEST(PhysicsManager, DriveIsHeldThroughEveryStepOfTheNextUpdateOnly)
                     1e-7f)
             << c.steps << " steps";
         object.reset();
+        manager.shutdown();
+    }
+}
+
+TEST(PhysicsManager, CollidersThatTouchAgainRightAfterPartingDoNotBeginAnew)
+{
+    // Steps of 1/120 s: MIN_SEPARATION_TIME (0.05 s) is six of them.
+    struct Case
+    {
+        int stepsApart;
+        std::size_t begun;
+    };
+    const std::vector<Case> cases = {{1, 1u}, {5, 1u}, {7, 2u}, {60, 2u}};
+    for (const Case& c : cases)
+    {
+        PhysicsManager manager;
+        manager.init();
+        auto wall = makeBoxObject({"Wall", 0, 0, 32, 32, b2_staticBody});
+        auto knight = makeBoxObject({"Enemy1", 16, 0, 32, 32, b2_dynamicBody});
+        quagmoor_test::ContactLog log;
+        log.watch(*wall);
+        const auto step = [&manager] { manager.update(PhysicsManager::MAX_STEP_TIME); };
+
+        step();
+        ASSERT_EQ(log.calls.size(), 1u);
+        // Far off, the contact ends in the next step; then back onto the wall.
+        bodyOf(*knight)->SetTransform(fyr_gd::toMeters({200.0f, 0.0f}), 0.0f);
+        for (int i = 0; i < c.stepsApart; ++i)
+            step();
+        bodyOf(*knight)->SetTransform(fyr_gd::toMeters({16.0f, 0.0f}), 0.0f);
+        step();
+
+        EXPECT_EQ(log.calls.size(), c.begun) << "apart for " << c.stepsApart << " steps";
+        wall.reset();
+        knight.reset();
         manager.shutdown();
     }
 }
