@@ -1,6 +1,7 @@
 #include "gameplay/AIMovementComponent.h"
 
 #include "objects/GameObject.h"
+#include "physics/PhysicsManager.h"
 #include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/SpriteAnimationComponent.h"
@@ -18,13 +19,17 @@ namespace
 {
 
 constexpr int FRAME_HEIGHT = 48;
+/// How far the world's faint gravity pulls a walking body down in a frame of 0.1 s, in pixels: about a
+/// thousandth of one.
+constexpr float GRAVITY_DRIFT = 0.01f;
 
-/// An enemy like the map's: a two-row sprite sheet, a dynamic body and the movement.
+/// An enemy like the map's: a two-row sprite sheet, a dynamic body and the movement, in a world of its own.
 class AIMovement : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        m_physics.init();
         quagmoor_test::BoxDef box;
         box.id = "Enemy1";
         box.type = b2_dynamicBody;
@@ -36,11 +41,26 @@ protected:
         ASSERT_TRUE(m_enemy->init());
     }
 
+    void TearDown() override
+    {
+        m_enemy.reset();
+        m_physics.shutdown();
+    }
+
+    /// One frame of the game: the enemy's update, then the world steps that carry out its walk.
+    void frame(float deltaTime)
+    {
+        m_enemy->update(deltaTime);
+        m_physics.update(deltaTime);
+    }
+
     b2Body& body() const { return *quagmoor_test::bodyOf(*m_enemy); }
     sf::Vector2f position() const { return toPixels(body().GetPosition()); }
+    sf::Vector2f velocity() const { return toPixels(body().GetLinearVelocity()); }
     void placeAt(sf::Vector2f pixels) { body().SetTransform(toMeters(pixels), 0.0f); }
     int row() const { return m_animation->getTextureRect().top / FRAME_HEIGHT; }
 
+    PhysicsManager m_physics;
     sf::RenderWindow m_window;
     std::shared_ptr<GameObject> m_enemy;
     std::shared_ptr<SpriteAnimationComponent> m_animation;
@@ -61,10 +81,14 @@ TEST_F(AIMovement, StepsTenPixelsAlongTheLineToTheTargetAndFacesRight)
     m_animation->setRow(0);
     m_move->m_target = {300.0f, 400.0f};
     m_enemy->update(0.1f);
-    EXPECT_NEAR(position().x, 6.0f, 1e-4f);
-    EXPECT_NEAR(position().y, 8.0f, 1e-4f);
+    // Driven at the walking speed along the line; the world steps of the frame carry the walk out.
+    EXPECT_NEAR(velocity().x, 60.0f, 1e-3f);
+    EXPECT_NEAR(velocity().y, 80.0f, 1e-3f);
+    EXPECT_EQ(position(), sf::Vector2f(0.0f, 0.0f));
+    m_physics.update(0.1f);
+    EXPECT_NEAR(position().x, 6.0f, 1e-3f);
+    EXPECT_NEAR(position().y, 8.0f, GRAVITY_DRIFT);
     EXPECT_EQ(row(), 1);
-    EXPECT_FLOAT_EQ(body().GetLinearVelocity().Length(), 0.0f); // moved by placing, not by velocity
 }
 
 TEST_F(AIMovement, PassesANearTargetAndTurnsBack)
@@ -79,9 +103,9 @@ TEST_F(AIMovement, PassesANearTargetAndTurnsBack)
     const std::vector<Step> steps = {{107.0f, 1}, {97.0f, 0}, {107.0f, 1}};
     for (const Step& step : steps)
     {
-        m_enemy->update(0.1f);
+        frame(0.1f);
         EXPECT_NEAR(position().x, step.x, 1e-3f);
-        EXPECT_NEAR(position().y, 0.0f, 1e-4f);
+        EXPECT_NEAR(position().y, 0.0f, GRAVITY_DRIFT);
         EXPECT_EQ(row(), step.row);
     }
 }
@@ -91,6 +115,7 @@ TEST_F(AIMovement, StandingOnTheTargetKeepsPlaceAndRow)
     m_animation->setRow(1);
     m_move->m_target = {0.0f, 0.0f};
     m_enemy->update(0.1f);
+    EXPECT_EQ(velocity(), sf::Vector2f(0.0f, 0.0f));
     EXPECT_EQ(position(), sf::Vector2f(0.0f, 0.0f));
     EXPECT_EQ(row(), 1);
 }
@@ -99,8 +124,8 @@ TEST_F(AIMovement, AVerticalWalkKeepsTheRow)
 {
     m_animation->setRow(0);
     m_move->m_target = {0.0f, 500.0f};
-    m_enemy->update(0.1f);
-    EXPECT_NEAR(position().y, 10.0f, 1e-4f);
+    frame(0.1f);
+    EXPECT_NEAR(position().y, 10.0f, GRAVITY_DRIFT);
     EXPECT_EQ(row(), 0);
 }
 
@@ -131,6 +156,6 @@ TEST_F(AIMovement, TheFrameOfASpeedUpAlreadyWalksFaster)
     m_move->m_target = {10000.0f, 0.0f};
     m_enemy->update(4.9f);
     const float before = position().x;
-    m_enemy->update(0.1f);
+    frame(0.1f);
     EXPECT_NEAR(position().x - before, 11.5f, 1e-2f);
 }

@@ -4,6 +4,7 @@
 #include "objects/GameObjectManager.h"
 #include "physics/ColliderComponent.h"
 #include "physics/DebugDraw.h"
+#include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 #include "support/EventBusTestAccess.h"
 #include "support/PhysicsObjects.h"
@@ -407,4 +408,71 @@ TEST(PhysicsManager, ObjectMarkedDuringARunLeavesTheWorldWhileTheRestPlaysOn)
     objects.shutdown();
     physics.shutdown();
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, DriveIsHeldThroughEveryStepOfTheNextUpdateOnly)
+{
+    // Gravity shows what the steps add to a velocity: a driven body keeps only the last step's share.
+    struct Case
+    {
+        float deltaTime;
+        int steps;
+    };
+    const std::vector<Case> cases = {{1.0f / 30.0f, 4}, {1.0f / 60.0f, 2}, {1.0f / 144.0f, 1}};
+    for (const Case& c : cases)
+    {
+        PhysicsManager manager;
+        manager.init();
+        auto object = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+        const float gravityPerStep = PhysicsManager::GRAVITY_Y * c.deltaTime / static_cast<float>(c.steps);
+
+        object->getComponent<RigidBodyComponent>()->drive({30.0f, 0.0f}); // 1 m/s to the right
+        manager.update(c.deltaTime);
+        EXPECT_NEAR(bodyOf(*object)->GetLinearVelocity().x, 1.0f, 1e-6f) << c.steps << " steps";
+        EXPECT_NEAR(bodyOf(*object)->GetLinearVelocity().y, gravityPerStep, 1e-7f) << c.steps << " steps";
+
+        // Nothing drives it in the next frame: gravity adds up over all its steps.
+        manager.update(c.deltaTime);
+        EXPECT_NEAR(bodyOf(*object)->GetLinearVelocity().x, 1.0f, 1e-6f) << c.steps << " steps";
+        EXPECT_NEAR(bodyOf(*object)->GetLinearVelocity().y, gravityPerStep * static_cast<float>(c.steps + 1),
+                    1e-7f)
+            << c.steps << " steps";
+        object.reset();
+        manager.shutdown();
+    }
+}
+
+TEST(PhysicsManager, CollidersThatTouchAgainRightAfterPartingDoNotBeginAnew)
+{
+    // Steps of 1/120 s: MIN_SEPARATION_TIME (0.05 s) is six of them.
+    struct Case
+    {
+        int stepsApart;
+        std::size_t begun;
+    };
+    const std::vector<Case> cases = {{1, 1u}, {5, 1u}, {7, 2u}, {60, 2u}};
+    for (const Case& c : cases)
+    {
+        PhysicsManager manager;
+        manager.init();
+        auto wall = makeBoxObject({"Wall", 0, 0, 32, 32, b2_staticBody});
+        auto knight = makeBoxObject({"Enemy1", 16, 0, 32, 32, b2_dynamicBody});
+        quagmoor_test::ContactLog log;
+        log.watch(*wall);
+        const auto step = [&manager] { manager.update(PhysicsManager::MAX_STEP_TIME); };
+
+        step();
+        ASSERT_EQ(log.calls.size(), 1u);
+        // Far off, the contact ends in the next step; then back onto the wall.
+        bodyOf(*knight)->SetTransform(fyr_gd::toMeters({200.0f, 0.0f}), 0.0f);
+        for (int i = 0; i < c.stepsApart; ++i)
+            step();
+        bodyOf(*knight)->SetTransform(fyr_gd::toMeters({16.0f, 0.0f}), 0.0f);
+        step();
+
+        EXPECT_EQ(log.calls.size(), c.begun) << "apart for " << c.stepsApart << " steps";
+        wall.reset();
+        knight.reset();
+        manager.shutdown();
+    }
 }

@@ -39,14 +39,12 @@ void AIMovementComponent::update(float deltaTime)
     {
         direction /= length;
     }
-    // Moved by placing the body, not by its velocity; the world step still resolves collisions. The
-    // velocity that gravity and the contacts of earlier steps gave the body is dropped, so it never adds
+    // Walked by a velocity held through the frame's world steps, not by placing the body: Box2D pushes
+    // overlapping bodies apart by a share of their overlap per step, so a placed knight pressed into the
+    // player by a depth that depended on the step length and touched it anew far more often at some frame
+    // rates than at others. The drive replaces what gravity and contacts gave the body, so they never add
     // to the walk.
-    body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-    body->SetTransform(toMeters(position + direction * m_speed * deltaTime), body->GetAngle());
-    // A body without velocity falls asleep after half a second, and placing it does not wake it: a sleeping
-    // knight reaching a player who stands still (asleep too) would begin no contact and never hurt.
-    body->SetAwake(true);
+    m_rigidBody.drive(direction * m_speed);
 
     if (direction.x == 0.0f)
     {

@@ -9,8 +9,8 @@ namespace fyr_gd
 
 class RigidBodyComponent;
 
-/// Walks an enemy straight at m_target by moving its body directly, and faces its sprite sheet left
-/// (row 0) or right (row 1). The speed starts at 100 px/s and grows by 15 px/s every 5 s of update time.
+/// Walks an enemy straight at m_target by driving its body at the walking speed, and faces its sprite sheet
+/// left (row 0) or right (row 1). The speed starts at 100 px/s and grows by 15 px/s every 5 s of update time.
 class AIMovementComponent : public IComponent
 {
 public:
@@ -23,10 +23,10 @@ public:
     /// enemyIndex is the map's "InputEnemyIdx"; the movement keeps it but does not use it.
     AIMovementComponent(GameObject& gameObject, RigidBodyComponent& rigidBody, int enemyIndex);
 
-    /// One frame: the speed-up, then exactly speed x deltaTime pixels along the line to the target (there
-    /// is no stopping distance, so an enemy near its target passes it and turns), then the facing row.
-    /// The body's velocity is zeroed first, so neither gravity nor earlier contacts add to the walk; only the
-    /// collisions of the next world step move it further. Without a body only the speed-up runs.
+    /// One frame: the speed-up, then a drive at the speed along the line to the target, which the next
+    /// physics update holds through its steps: exactly speed x deltaTime pixels unless something is in the
+    /// way (there is no stopping distance, so an enemy near its target passes it and turns), then the
+    /// facing row. Without a body only the speed-up runs.
     void update(float deltaTime) override;
 
     float getSpeed() const { return m_speed; }

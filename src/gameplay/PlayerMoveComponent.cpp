@@ -2,7 +2,6 @@
 
 #include "core/InputManager.h"
 #include "objects/GameObject.h"
-#include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/SpriteAnimationComponent.h"
 
@@ -106,10 +105,7 @@ void PlayerMoveComponent::update(float deltaTime)
     {
         animation->setRow(row);
     }
-    if (b2Body* body = m_rigidBody.getB2Body())
-    {
-        body->SetLinearVelocity(toMeters(velocity));
-    }
+    m_rigidBody.drive(velocity);
 }
 
 } // namespace fyr_gd

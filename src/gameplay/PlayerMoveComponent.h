@@ -28,8 +28,9 @@ public:
     /// Starts ready to dash; the cooldown reads as complete.
     PlayerMoveComponent(GameObject& gameObject, RigidBodyComponent& rigidBody, int playerIndex);
 
-    /// One frame: reads the keys, runs the dash state machine, sets the body's velocity and, if the object
-    /// has a SpriteAnimationComponent, its row. A press of "space" in the frame the cooldown ends is ignored.
+    /// One frame: reads the keys, runs the dash state machine, drives the body (its velocity is set now and
+    /// held through the next physics update) and, if the object has a SpriteAnimationComponent, sets its row.
+    /// A press of "space" in the frame the cooldown ends is ignored.
     void update(float deltaTime) override;
 
     /// Seconds since the last dash ended; stays put once the cooldown is over.

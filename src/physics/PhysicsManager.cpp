@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace fyr_gd
 {
@@ -80,7 +81,18 @@ void PhysicsManager::update(float deltaTime)
     const int steps = stepCount(deltaTime);
     const float stepTime = deltaTime / static_cast<float>(steps);
     for (int step = 0; step < steps; ++step)
+    {
+        // A frame of several steps must play like as many frames of one step: a contact in the first step
+        // must not leave the player or a knight slowed or stopped for the rest of the frame.
+        for (RigidBodyComponent* component : m_bodies)
+            component->holdDrive();
+        m_stepTime += static_cast<double>(stepTime);
         s_world->Step(stepTime, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    }
+    for (RigidBodyComponent* component : m_bodies)
+        component->endDrive();
+    for (auto it = m_partedAt.begin(); it != m_partedAt.end();)
+        it = m_stepTime - it->second >= MIN_SEPARATION_TIME ? m_partedAt.erase(it) : std::next(it);
     runQueuedActions();
 
     std::size_t i = 0;
@@ -115,6 +127,17 @@ void PhysicsManager::shutdown()
         component->releaseBody();
     runQueuedActions();
     m_bodies.clear();
+    m_partedAt.clear();
+}
+
+PhysicsManager::ColliderPair PhysicsManager::collidersOf(b2Contact* contact)
+{
+    const std::uintptr_t colliderA = contact->GetFixtureA()->GetUserData().pointer;
+    const std::uintptr_t colliderB = contact->GetFixtureB()->GetUserData().pointer;
+    if (colliderA == 0 || colliderB == 0)
+        return {0, 0};
+    // Box2D may name the two fixtures of a pair in either order.
+    return std::minmax(colliderA, colliderB);
 }
 
 void PhysicsManager::BeginContact(b2Contact* contact)
@@ -127,8 +150,25 @@ void PhysicsManager::BeginContact(b2Contact* contact)
     const GameObject& b = colliderB->getGameObject();
     if (a.m_ignoreCollisionId == b.getId() || a.getId() == b.m_ignoreCollisionId)
         return;
+    // How often a pressed contact flickers depends on the length of the steps; left alone, a knight in a
+    // crowd would hurt the player more often at some frame rates than at others.
+    const auto parted = m_partedAt.find(collidersOf(contact));
+    if (parted != m_partedAt.end())
+    {
+        const bool hasSeparated = m_stepTime - parted->second >= MIN_SEPARATION_TIME;
+        m_partedAt.erase(parted);
+        if (!hasSeparated)
+            return;
+    }
     colliderA->onCollision(*colliderB);
     colliderB->onCollision(*colliderA);
+}
+
+void PhysicsManager::EndContact(b2Contact* contact)
+{
+    const ColliderPair pair = collidersOf(contact);
+    if (pair.first != 0)
+        m_partedAt[pair] = m_stepTime;
 }
 
 const std::shared_ptr<b2World>& PhysicsManager::getWorld()

@@ -6,8 +6,11 @@
 
 #include <SFML/System/Vector2.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fyr_gd
@@ -29,6 +32,9 @@ public:
     /// so a step must be short enough for the fastest body (a diagonal dash, about 196 m/s) to cover its
     /// velocity × time.
     static constexpr float MAX_STEP_TIME = 1.0f / 120.0f;
+    /// Two colliders that touch again less than this many seconds after they parted have not really
+    /// separated (a knight pressed against the player in a crowd is jostled off for a step or two).
+    static constexpr double MIN_SEPARATION_TIME = 0.05;
 
     PhysicsManager() = default;
     /// Stops the world and the event bus calling this manager: it withdraws as the contact listener and
@@ -42,7 +48,8 @@ public:
     void init();
 
     /// Advances the world by exactly deltaTime in stepCount(deltaTime) equal steps (contacts are reported
-    /// inside them), then runs the queued actions, then copies each tracked body's pose onto its object.
+    /// inside them; each tracked body driven this frame gets its drive's velocity back before every step),
+    /// then runs the queued actions, then copies each tracked body's pose onto its object.
     /// A rigid body whose object is marked for deletion has its body taken out of play here.
     void update(float deltaTime);
 
@@ -51,8 +58,11 @@ public:
     void shutdown();
 
     /// Calls onCollision on both colliders, A first, unless one object's m_ignoreCollisionId names the
-    /// other (so an object with an empty id never reports). Fixtures without a collider are ignored.
+    /// other (so an object with an empty id never reports) or the two parted less than
+    /// MIN_SEPARATION_TIME ago. Fixtures without a collider are ignored.
     void BeginContact(b2Contact* contact) override;
+    /// Notes when the two colliders parted, for BeginContact.
+    void EndContact(b2Contact* contact) override;
 
     /// The one world of the process; it lives until the process ends and serves every run.
     static const std::shared_ptr<b2World>& getWorld();
@@ -77,11 +87,20 @@ public:
 private:
     friend class ProcessStateTestAccess;
 
+    /// The addresses of two colliders, the lower first.
+    using ColliderPair = std::pair<std::uintptr_t, std::uintptr_t>;
+
     void forgetBody(RigidBodyComponent& component);
     void removeListeners();
+    /// The two colliders of contact, or zeros if a fixture has none.
+    static ColliderPair collidersOf(b2Contact* contact);
 
     std::vector<ListenerId> m_listenerIds;
     std::vector<RigidBodyComponent*> m_bodies;
+    /// Seconds of world steps taken by this manager.
+    double m_stepTime = 0.0;
+    /// When each pair of colliders parted, for MIN_SEPARATION_TIME after it; then the entry is dropped.
+    std::map<ColliderPair, double> m_partedAt;
 
     static std::shared_ptr<b2World> s_world;
     static std::vector<std::function<void()>> s_queuedActions;

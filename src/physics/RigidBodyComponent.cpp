@@ -66,6 +66,19 @@ void RigidBodyComponent::releaseBody()
     m_body = nullptr;
 }
 
+void RigidBodyComponent::drive(const sf::Vector2f& velocity)
+{
+    m_driveVelocity = velocity;
+    m_isDriven = true;
+    holdDrive();
+}
+
+void RigidBodyComponent::holdDrive()
+{
+    if (m_isDriven && m_body != nullptr)
+        m_body->SetLinearVelocity(toMeters(m_driveVelocity));
+}
+
 void RigidBodyComponent::syncFromBody()
 {
     if (m_body == nullptr || !m_body->IsEnabled())

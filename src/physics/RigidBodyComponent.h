@@ -4,6 +4,8 @@
 
 #include <box2d/box2d.h>
 
+#include <SFML/System/Vector2.hpp>
+
 namespace fyr_gd
 {
 
@@ -33,8 +35,19 @@ public:
     /// the body is destroyed exactly once. Does nothing without a body.
     void releaseBody();
 
+    /// Sets the body's velocity (pixels per second) now and has the next physics update set it again before
+    /// each of its world steps, so a contact slows or turns the body for one step only, at every frame rate.
+    void drive(const sf::Vector2f& velocity);
+    /// Gives the body the velocity of this frame's drive again; nothing without a drive or a body. Called
+    /// by the physics manager before each world step, never inside one.
+    void holdDrive();
+    /// Forgets this frame's drive; called by the physics manager after the last step of its update.
+    void endDrive() { m_isDriven = false; }
+
 private:
     b2Body* m_body = nullptr;
+    sf::Vector2f m_driveVelocity;
+    bool m_isDriven = false;
 };
 
 } // namespace fyr_gd
