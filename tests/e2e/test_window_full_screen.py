@@ -48,8 +48,13 @@ def walk_into_full_screen(game, run_shot):
     def walked_left(shot):
         shift = window.content_shift(previous[0], shot)
         previous[0] = shot
-        return None if shift >= MIN_SHIFT else \
-            f"holding A after the switch moved the level {shift} pixels to the right, not the player left: D sticks"
+        if shift >= MIN_SHIFT:
+            return None
+        # A held key repeats its press, as a keyboard's does: under Wine on a loaded machine the first press
+        # can reach the new window before it has the focus, and taking the focus then releases every key.
+        # A stuck D still wins over any number of presses of A.
+        game.key_down("a")
+        return f"holding A after the switch moved the level {shift} pixels to the right, not the player left: D sticks"
     game.key_down("a")
     try:
         return window.wait_for_letterboxed(game, "full-screen-left.png", FULL_SCREEN_PICTURE,
