@@ -17,7 +17,10 @@ source scripts/stages.sh
 
 failed=0
 for label in unit e2e package; do
-  if ctest --test-dir "$build_dir" -N -L "^$label\$" | grep -q '^ *Test *#'; then
+  # Read whole before grep looks: grep -q leaving early would end ctest with SIGPIPE, which pipefail takes
+  # for "no such tests" and the stage would be skipped.
+  listed=$(ctest --test-dir "$build_dir" -N -L "^$label\$")
+  if grep -q '^ *Test *#' <<<"$listed"; then
     stage "$label" ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" -L "^$label\$" || failed=1
   fi
 done
