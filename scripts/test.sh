@@ -2,7 +2,7 @@
 # Runs every test of a build folder, stage by stage (each timed, see scripts/stages.sh):
 #   unit     the unit tests, in a few processes with the tests shuffled; the format check; the fuzz corpora
 #   e2e      the real game under Xvfb: keys typed, screens and sounds checked, windows resized and closed
-#   package  the Debian package built as it ships, checked with Debian's tools, installed and played
+#   package  the Debian package built as it ships, checked with Debian's tools, unpacked and played
 # A stage whose build has no such tests (the sanitizer build has no package) is left out. Every stage runs
 # even when an earlier one failed; the exit status says whether all passed.
 # Window tests need a display: without one, the run goes inside Xvfb.
