@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
 
-/// The Tiled JSON map as the game reads it: only what the level loading uses. Filled by tson::Tileson.
+/// A Tiled map as the game reads it, whether it came from a JSON (.tmj) or an XML (.tmx) file, with its
+/// external tilesets and object templates already merged in: only what the level loading uses. Filled by
+/// tson::Tileson. Every file path in it is relative to the map file's folder (or absolute).
 namespace tson
 {
 
@@ -114,6 +117,21 @@ public:
     Vector2i getPosition() const { return m_position; }
     Vector2i getSize() const { return m_size; }
     const PropertyCollection& getProperties() const { return m_properties; }
+    /// The tile a tile object shows, with Tiled's flip bits; 0 for an object without a tile. Tiled places a
+    /// tile object by its bottom-left corner, so its picture spans (x, y - height) .. (x + width, y).
+    std::uint32_t getGid() const { return m_gid; }
+    /// Tiled's eye of the object.
+    bool isVisible() const { return m_visible; }
+
+    /// A copy moved by offset pixels (the offsets of its layer and the groups around it), cut to whole
+    /// pixels like the position itself.
+    Object movedBy(Vector2f offset) const
+    {
+        Object moved = *this;
+        moved.m_position = {static_cast<int>(static_cast<float>(m_position.x) + offset.x),
+                            static_cast<int>(static_cast<float>(m_position.y) + offset.y)};
+        return moved;
+    }
 
 private:
     friend class Tileson;
@@ -122,6 +140,8 @@ private:
     Vector2i m_position;
     Vector2i m_size;
     PropertyCollection m_properties;
+    std::uint32_t m_gid = 0;
+    bool m_visible = true;
 };
 
 enum class LayerType
@@ -153,11 +173,14 @@ public:
     /// One gid per cell, row by row, exactly width x height of them; 0 is an empty cell.
     const std::vector<std::uint32_t>& getData() const { return m_data; }
     const std::vector<Object>& getObjects() const { return m_objects; }
+    /// The picture of an image layer (empty for other layers and for an image layer without one).
+    const std::filesystem::path& getImagePath() const { return m_imagePath; }
 
 private:
     friend class Tileson;
     std::string m_name;
     LayerType m_type = LayerType::Undefined;
+    std::filesystem::path m_imagePath;
     Vector2i m_size;
     std::vector<std::uint32_t> m_data;
     std::vector<Object> m_objects;
@@ -167,15 +190,36 @@ private:
     std::vector<Layer> m_layers;
 };
 
-/// A tileset embedded in the map. Its gids are firstgid .. firstgid + tilecount - 1; firstgid is at least 1.
+/// One frame of an animated tile: a tile of the same tileset shown for a number of milliseconds.
+struct Frame
+{
+    /// The tile's id inside its tileset (gid - firstgid).
+    std::uint32_t tileId = 0;
+    int durationMs = 0;
+};
+
+/// The picture of one tile of an image-collection tileset.
+struct TileImage
+{
+    std::filesystem::path path;
+    /// Its width and height in pixels as the tileset gives them (0 x 0 when it does not).
+    Vector2i size;
+};
+
+/// A tileset of the map, embedded or read from its own file. Its gids start at firstgid (at least 1); a gid
+/// belongs to the tileset with the largest firstgid not above it, as in Tiled.
 class Tileset
 {
 public:
     std::uint32_t getFirstgid() const { return m_firstgid; }
     std::uint32_t getTileCount() const { return m_tileCount; }
     const std::string& getName() const { return m_name; }
-    /// The image as written in the map, relative to the folder the game resolves assets against.
+    /// The tileset's one image (empty for an image collection).
     const std::filesystem::path& getImagePath() const { return m_imagePath; }
+    /// An image collection's pictures by tile id; empty for a tileset cut from one image.
+    const std::map<std::uint32_t, TileImage>& getTileImages() const { return m_tileImages; }
+    /// The animated tiles by tile id, each with its frames in order (every duration at least 1 ms).
+    const std::map<std::uint32_t, std::vector<Frame>>& getAnimations() const { return m_animations; }
     /// The size of its tiles in pixels; the map's tile size when the tileset does not give one.
     Vector2i getTileSize() const { return m_tileSize; }
     /// Pixels around the tiles at the image's top and left edges.
@@ -192,6 +236,8 @@ private:
     std::uint32_t m_tileCount = 0;
     std::string m_name;
     std::filesystem::path m_imagePath;
+    std::map<std::uint32_t, TileImage> m_tileImages;
+    std::map<std::uint32_t, std::vector<Frame>> m_animations;
 };
 
 /// A whole map. When getStatus() is not OK everything else is empty and getStatusMessage() says why.
@@ -206,6 +252,16 @@ public:
     Vector2i getTileSize() const { return m_tileSize; }
     const std::vector<Layer>& getLayers() const { return m_layers; }
     const std::vector<Tileset>& getTilesets() const { return m_tilesets; }
+    /// The tileset gid (flip bits cleared) belongs to, or nullptr for 0 and gids below every tileset.
+    const Tileset* findTileset(std::uint32_t gid) const
+    {
+        const Tileset* found = nullptr;
+        for (const Tileset& tileset : m_tilesets)
+            if (gid != 0 && tileset.getFirstgid() <= gid &&
+                (found == nullptr || tileset.getFirstgid() > found->getFirstgid()))
+                found = &tileset;
+        return found;
+    }
 
 private:
     friend class Tileson;
