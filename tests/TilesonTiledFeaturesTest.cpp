@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,5 +151,145 @@ TEST(TilesonTiledFeatures, LayerLooksOfTheWrongKindAreRefused)
         json map = mapWithData(json::array({0, 1, 2, 3}), "");
         map["layers"][0][key] = value;
         EXPECT_EQ(read(map)->getStatus(), S::ParseError);
+    }
+}
+
+namespace
+{
+/// The 2 x 2 map with an object layer of two tile objects, an image layer and an animated image collection.
+json mapWithTileObjectsAndPictures()
+{
+    json map = mapWithData(json::array({0, 1, 2, 3}), "");
+    map["tilesets"][0]["tiles"] = json::array(
+        {{{"id", 2},
+          {"animation",
+           json::array({{{"tileid", 2}, {"duration", 100}}, {{"tileid", 3}, {"duration", 0}}})}}});
+    map["tilesets"].push_back(
+        {{"firstgid", 11},
+         {"tilecount", 2},
+         {"name", "props"},
+         {"columns", 0},
+         {"tiles",
+          json::array({{{"id", 0}, {"image", "props/barrel.png"}, {"imagewidth", 24}, {"imageheight", 40}},
+                       {{"id", 7},
+                        {"image", "props/\xc3\x89"
+                                  "b\xc3\xa8ne.png"},
+                        {"animation", json::array({{{"tileid", 7}, {"duration", 50}},
+                                                   {{"tileid", 0}, {"duration", 70}}})}}})}});
+    map["layers"].push_back(
+        {{"name", "Things"},
+         {"type", "objectgroup"},
+         {"objects",
+          json::array(
+              {{{"name", "Barrel"},
+                {"x", 10},
+                {"y", 40},
+                {"width", 24},
+                {"height", 40},
+                {"gid", 3221225483u}},
+               {{"name", "Hidden"}, {"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}, {"visible", false}}})}});
+    map["layers"].push_back(
+        {{"name", "Sky"}, {"type", "imagelayer"}, {"image", "../sky/\xc3\xa9t\xc3\xa9.png"}});
+    map["layers"].push_back({{"name", "Blank"}, {"type", "imagelayer"}, {"image", ""}});
+    return map;
+}
+} // namespace
+
+TEST(TilesonTiledFeatures, TileObjectsKeepTheirGidWithFlipsAndObjectsTheirVisibility)
+{
+    const auto parsed = read(mapWithTileObjectsAndPictures());
+    ASSERT_EQ(parsed->getStatus(), S::OK) << parsed->getStatusMessage();
+    const std::vector<tson::Object>& objects = parsed->getLayers()[1].getObjects();
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0].getGid(), 11u | tson::FLIPPED_HORIZONTALLY | tson::FLIPPED_VERTICALLY);
+    EXPECT_TRUE(objects[0].isVisible());
+    EXPECT_EQ(parsed->findTileset(objects[0].getGid() & ~tson::GID_FLAGS), &parsed->getTilesets()[1]);
+    EXPECT_EQ(objects[1].getGid(), 0u);
+    EXPECT_FALSE(objects[1].isVisible());
+}
+
+TEST(TilesonTiledFeatures, ImageLayersKeepTheirPictureAsWrittenInUtf8)
+{
+    const auto parsed = read(mapWithTileObjectsAndPictures());
+    ASSERT_EQ(parsed->getStatus(), S::OK) << parsed->getStatusMessage();
+    const tson::Layer& sky = parsed->getLayers()[2];
+    EXPECT_EQ(sky.getType(), tson::LayerType::ImageLayer);
+    EXPECT_EQ(sky.getImagePath(), std::filesystem::u8path("../sky/\xc3\xa9t\xc3\xa9.png"));
+    EXPECT_TRUE(parsed->getLayers()[3].getImagePath().empty());
+    EXPECT_TRUE(parsed->getLayers()[0].getImagePath().empty());
+}
+
+TEST(TilesonTiledFeatures, TilesetsKeepAnimationsAndImageCollectionsByTileId)
+{
+    const auto parsed = read(mapWithTileObjectsAndPictures());
+    ASSERT_EQ(parsed->getStatus(), S::OK) << parsed->getStatusMessage();
+    const tson::Tileset& cut = parsed->getTilesets()[0];
+    EXPECT_TRUE(cut.getTileImages().empty());
+    ASSERT_EQ(cut.getAnimations().size(), 1u);
+    const std::vector<tson::Frame>& water = cut.getAnimations().at(2);
+    ASSERT_EQ(water.size(), 2u);
+    EXPECT_EQ(water[0].tileId, 2u);
+    EXPECT_EQ(water[0].durationMs, 100);
+    EXPECT_EQ(water[1].tileId, 3u);
+    EXPECT_EQ(water[1].durationMs, 1) << "a frame of 0 ms lasts the shortest time the game can show";
+
+    const tson::Tileset& props = parsed->getTilesets()[1];
+    EXPECT_TRUE(props.getImagePath().empty());
+    ASSERT_EQ(props.getTileImages().size(), 2u);
+    const tson::TileImage& barrel = props.getTileImages().at(0);
+    EXPECT_EQ(barrel.path, std::filesystem::path("props/barrel.png"));
+    EXPECT_EQ(barrel.size.x, 24);
+    EXPECT_EQ(barrel.size.y, 40);
+    const tson::TileImage& ebony = props.getTileImages().at(7);
+    EXPECT_EQ(ebony.path, std::filesystem::u8path("props/\xc3\x89"
+                                                  "b\xc3\xa8ne.png"));
+    EXPECT_EQ(ebony.size.x, 0);
+    ASSERT_EQ(props.getAnimations().at(7).size(), 2u);
+    EXPECT_EQ(props.getAnimations().at(7)[1].tileId, 0u);
+    EXPECT_EQ(props.getAnimations().at(7)[1].durationMs, 70);
+}
+
+TEST(TilesonTiledFeatures, BrokenTileObjectsAnimationsAndCollectionsAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        S status;
+    };
+    const std::vector<Case> cases{
+        {"gid beyond 32 bits", [](json& m) { m["layers"][1]["objects"][0]["gid"] = 4294967296ull; },
+         S::ParseError},
+        {"negative gid", [](json& m) { m["layers"][1]["objects"][0]["gid"] = -1; }, S::ParseError},
+        {"gid as text", [](json& m) { m["layers"][1]["objects"][0]["gid"] = "11"; }, S::ParseError},
+        {"object visible as a number", [](json& m) { m["layers"][1]["objects"][1]["visible"] = 0; },
+         S::ParseError},
+        {"image layer picture as a number", [](json& m) { m["layers"][2]["image"] = 5; }, S::ParseError},
+        {"tiles not an array", [](json& m) { m["tilesets"][0]["tiles"] = json::object(); }, S::ParseError},
+        {"tile without id", [](json& m) { m["tilesets"][0]["tiles"][0].erase("id"); }, S::MissingData},
+        {"tile id past the largest gid",
+         [](json& m) { m["tilesets"][1]["tiles"][0]["id"] = 4294967295ull - 10; }, S::ParseError},
+        {"negative frame duration",
+         [](json& m) { m["tilesets"][0]["tiles"][0]["animation"][0]["duration"] = -1; }, S::ParseError},
+        {"frame without duration",
+         [](json& m) { m["tilesets"][0]["tiles"][0]["animation"][0].erase("duration"); }, S::MissingData},
+        {"frame of a tile past the tileset",
+         [](json& m) { m["tilesets"][0]["tiles"][0]["animation"][1]["tileid"] = 10; }, S::ParseError},
+        {"frame of a tile the collection lacks",
+         [](json& m) { m["tilesets"][1]["tiles"][1]["animation"][1]["tileid"] = 3; }, S::ParseError},
+        {"animation not an array", [](json& m) { m["tilesets"][0]["tiles"][0]["animation"] = 3; },
+         S::ParseError},
+        {"tile picture as a number", [](json& m) { m["tilesets"][1]["tiles"][0]["image"] = 1; },
+         S::ParseError},
+        {"negative tile picture width", [](json& m) { m["tilesets"][1]["tiles"][0]["imagewidth"] = -24; },
+         S::ParseError},
+    };
+    for (const Case& c : cases)
+    {
+        json map = mapWithTileObjectsAndPictures();
+        c.breakIt(map);
+        const auto parsed = read(map);
+        EXPECT_EQ(parsed->getStatus(), c.status) << c.what << ": " << parsed->getStatusMessage();
+        EXPECT_TRUE(parsed->getTilesets().empty() && parsed->getLayers().empty()) << c.what;
     }
 }

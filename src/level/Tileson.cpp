@@ -7,6 +7,7 @@
 #include <zstd.h>
 #include <zstd_errors.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -20,6 +21,10 @@ namespace tson
 namespace
 {
 using Json = nlohmann::json;
+
+constexpr std::int64_t GID_LIMIT = std::numeric_limits<std::uint32_t>::max();
+/// An image's width or height in pixels; larger ones no graphics card draws.
+constexpr std::int64_t MAX_IMAGE_PIXELS = 1 << 16;
 
 /// Thrown inside the reader only, and turned into the map's status before parse returns.
 struct Failure
@@ -200,6 +205,13 @@ std::vector<std::uint8_t> decodeBase64(const std::string& encoded, const std::st
     return bytes;
 }
 
+/// A path as the map writes it, in UTF-8 (a narrow string would be read in the system's code page on
+/// Windows).
+std::filesystem::path pathFromText(const std::string& text)
+{
+    return std::filesystem::u8path(text);
+}
+
 Type propertyType(const std::string& name)
 {
     static const std::pair<const char*, Type> TYPES[] = {
@@ -262,20 +274,76 @@ private:
             fail(ParseStatus::ParseError,
                  where + ": external tilesets are not supported, embed it in the map");
         Tileset tileset;
-        constexpr std::int64_t GID_LIMIT = std::numeric_limits<std::uint32_t>::max();
         tileset.m_firstgid = static_cast<std::uint32_t>(integer(json, "firstgid", where, 1, GID_LIMIT));
         const std::int64_t tileCount = integer(json, "tilecount", where, 0, GID_LIMIT);
         if (tileset.m_firstgid + tileCount - 1 > GID_LIMIT)
             fail(ParseStatus::ParseError, where + ": its gids run past the largest gid");
         tileset.m_tileCount = static_cast<std::uint32_t>(tileCount);
         tileset.m_name = text(json, "name", where);
-        tileset.m_imagePath = optionalText(json, "image", where);
+        tileset.m_imagePath = pathFromText(optionalText(json, "image", where));
         tileset.m_tileSize = {
             static_cast<int>(optionalInteger(json, "tilewidth", where, mapTileSize.x, 1, MAX_TILE_PIXELS)),
             static_cast<int>(optionalInteger(json, "tileheight", where, mapTileSize.y, 1, MAX_TILE_PIXELS))};
         tileset.m_margin = static_cast<int>(optionalInteger(json, "margin", where, 0, 0, MAX_TILE_PIXELS));
         tileset.m_spacing = static_cast<int>(optionalInteger(json, "spacing", where, 0, 0, MAX_TILE_PIXELS));
+        if (json.contains("tiles"))
+        {
+            const Json& tiles = array(json, "tiles", where);
+            for (std::size_t i = 0; i < tiles.size(); ++i)
+                readTile(tiles[i], where + ", tile " + std::to_string(i), tileset);
+        }
+        checkFrames(tileset, where);
         return tileset;
+    }
+
+    /// What the game keeps of one entry of a tileset's "tiles": its picture in an image collection and
+    /// its animation.
+    static void readTile(const Json& json, const std::string& where, Tileset& tileset)
+    {
+        requireObject(json, where);
+        // A tile's gid is firstgid + id and must stay a 32-bit gid.
+        const std::int64_t idLimit = std::int64_t{GID_LIMIT} - tileset.m_firstgid;
+        const auto id = static_cast<std::uint32_t>(integer(json, "id", where, 0, idLimit));
+        const std::string place = where + " (id " + std::to_string(id) + ")";
+        if (json.contains("image"))
+        {
+            TileImage& image = tileset.m_tileImages[id];
+            image.path = pathFromText(text(json, "image", place));
+            image.size = {
+                static_cast<int>(optionalInteger(json, "imagewidth", place, 0, 0, MAX_IMAGE_PIXELS)),
+                static_cast<int>(optionalInteger(json, "imageheight", place, 0, 0, MAX_IMAGE_PIXELS))};
+        }
+        if (!json.contains("animation"))
+            return;
+        std::vector<Frame>& frames = tileset.m_animations[id];
+        for (const Json& item : array(json, "animation", place))
+        {
+            const std::string frame = place + ", frame " + std::to_string(frames.size());
+            requireObject(item, frame);
+            // Tiled lets a frame last 0 ms; it shows such a frame for the shortest time it can, as the game
+            // does with 1 ms. A negative duration is no frame Tiled writes.
+            const auto tileId = static_cast<std::uint32_t>(integer(item, "tileid", frame, 0, idLimit));
+            const auto duration = static_cast<int>(integer(item, "duration", frame, 0, INT32_MAX));
+            frames.push_back({tileId, std::max(duration, 1)});
+        }
+        if (frames.empty())
+            tileset.m_animations.erase(id);
+    }
+
+    /// Every frame shows a tile the tileset has: one cut from its image, or one of its collection.
+    static void checkFrames(const Tileset& tileset, const std::string& where)
+    {
+        for (const auto& [id, frames] : tileset.m_animations)
+            for (const Frame& frame : frames)
+            {
+                const bool exists = tileset.m_imagePath.empty()
+                                        ? tileset.m_tileImages.count(frame.tileId) != 0
+                                        : frame.tileId < tileset.m_tileCount;
+                if (!exists)
+                    fail(ParseStatus::ParseError, where + ": the animation of tile " + std::to_string(id) +
+                                                      " shows tile " + std::to_string(frame.tileId) +
+                                                      ", which the tileset does not have");
+            }
     }
 
     static std::int64_t optionalInteger(const Json& object, const char* key, const std::string& where,
@@ -306,7 +374,10 @@ private:
         else if (type == "objectgroup")
             readObjects(json, where, layer);
         else if (type == "imagelayer")
+        {
             layer.m_type = LayerType::ImageLayer;
+            layer.m_imagePath = pathFromText(optionalText(json, "image", where));
+        }
         else if (type == "group")
         {
             layer.m_type = LayerType::Group;
@@ -381,6 +452,8 @@ private:
                 item.contains("type") ? text(item, "type", place) : optionalText(item, "class", place);
             object.m_position = {pixels(item, "x", place, false), pixels(item, "y", place, false)};
             object.m_size = {pixels(item, "width", place, true), pixels(item, "height", place, true)};
+            object.m_gid = static_cast<std::uint32_t>(optionalInteger(item, "gid", place, 0, 0, GID_LIMIT));
+            object.m_visible = optionalFlag(item, "visible", place, true);
             if (item.contains("properties"))
                 for (const Json& property : array(item, "properties", place))
                     object.m_properties.add(readProperty(property, place));
