@@ -6,6 +6,8 @@
 #include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
+#include "level/ObjectProperties.h"
+#include "level/TileMapLoader.h"
 #include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/Events.h"
@@ -368,5 +370,59 @@ TEST_F(ObjectFactory, APlayerIndexWithoutKeyBindingsMovesNothingButTheObjectStil
         ASSERT_TRUE(health && points) << "the object is the player all the same";
         EXPECT_EQ(health->m_health, 100);
         EXPECT_EQ(points->m_points, 0);
+    }
+}
+
+TEST_F(ObjectFactory, AnObjectStandsWhereTiledShowsItInsideOffsetLayersAndGroups)
+{
+    // Tiled adds the offsets of an object's layer and of every group around it to its position.
+    load(quagmoor_test::readMap(R"([
+        {"name": "Outer", "type": "group", "offsetx": 100, "offsety": 50, "layers": [
+            {"name": "Walls", "type": "objectgroup", "offsetx": 10, "offsety": 0, "objects": [
+                {"name": "Wall", "type": "Collider", "x": 64, "y": 64, "width": 8, "height": 8}]}]},
+        {"name": "Plain", "type": "objectgroup", "offsetx": -4.5, "offsety": 2, "objects": [
+            {"name": "Knight", "type": "Sprite", "x": 20, "y": 30, "width": 8, "height": 8}]}])"));
+    ASSERT_EQ(m_built.size(), 2u);
+    EXPECT_EQ(m_built[0]->getPosition(), sf::Vector2f(174.f, 114.f));
+    EXPECT_EQ(m_built[1]->getPosition(), sf::Vector2f(15.f, 32.f));
+}
+
+TEST_F(ObjectFactory, ANameTheGameFindsObjectsByIsReportedOnceWhenRepeated)
+{
+    quagmoor_test::StreamCapture err(sf::err());
+    std::string objects = std::string(PLAYER) + ", " + PLAYER;
+    for (const char* name : {"Enemy3", "Enemy3", "Enemy3", "Enemy11", "Enemy11", "", "", "rock", "rock"})
+        objects += std::string(R"(, {"name": ")") + name +
+                   R"(", "type": "Collider", "x": 0, "y": 0, "width": 8, "height": 8})";
+    loadObjects(objects);
+    // Unnamed walls, rocks and knights the run does not steer may share names freely.
+    EXPECT_EQ(err.text(), "2 objects are named \"Player0\"; the game uses only the last of them in the map\n"
+                          "3 objects are named \"Enemy3\"; the game uses only the last of them in the map\n");
+}
+
+TEST_F(ObjectFactory, ATextureMissingBesideTheMapIsTakenFromTheGamesAssets)
+{
+    // The working folder's ../assets holds the game's sheets; a designer's map elsewhere may name them.
+    const std::filesystem::path designerFolder = quagmoor_test::workDir() / "designer";
+    std::filesystem::create_directories(designerFolder);
+    quagmoor_test::writeSpriteSheet("designer/own.png", 64, 16);
+    struct Case
+    {
+        const char* texture;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {"own.png", designerFolder / "own.png"},                         // beside the map wins
+        {"Sprites/knight.png", resourceFolder() / "Sprites/knight.png"}, // only the game has it
+        {"nowhere.png", designerFolder / "nowhere.png"},                 // the error names the map's folder
+    };
+    for (const Case& c : cases)
+    {
+        auto map = quagmoor_test::readObjectLayer(
+            std::string(R"({"name": "a", "type": "Sprite", "x": 0, "y": 0, "width": 8, "height": 8,
+                "properties": [{"name": "Texture", "type": "string", "value": ")") +
+            c.texture + R"("}]})");
+        const ObjectProperties properties(map->getLayers()[0].getObjects()[0]);
+        EXPECT_EQ(properties.getTextureFile(designerFolder), c.expected.generic_string()) << c.texture;
     }
 }

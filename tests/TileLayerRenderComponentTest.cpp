@@ -3,6 +3,7 @@
 #include "support/TileShots.h"
 
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TileLayer makeLayer(const sf::Texture& tileset)
         const int n = (i * 5) % 16;
         auto sprite = std::make_shared<sf::Sprite>(tileset, sf::IntRect(n % 4 * TW, n / 4 * TH, TW, TH));
         sprite->setPosition(static_cast<float>(i % COLUMNS * TW), static_cast<float>(i / COLUMNS * TH));
-        layer.tiles.push_back(TileSprite{i, sprite});
+        layer.tiles.push_back(TileSprite{i, sprite, {}});
     }
     return layer;
 }
@@ -129,4 +130,49 @@ TEST_F(TileLayerRenderComponentTest, SendsOnlyTheSquaresOfTilesTheViewTouches)
     // A view reaching one pixel into the square on the right takes that square too.
     EXPECT_GT(m_component.visibleVertexCount(sf::View(sf::FloatRect(10.f, 10.f, 55.f, 20.f))),
               firstSquare * 6);
+}
+
+TEST(TileLayerAnimation, ShowsTheFrameTiledShowsAfterEachTime)
+{
+    // Three frames of 100, 200 and 300 ms; the colours Tiled's tmxrasterizer --advance-animations showed
+    // for the same tile at each time: a frame holds while its time is not exceeded.
+    const sf::Color red = sf::Color::Red, green = sf::Color::Green, blue = sf::Color::Blue;
+    sf::Image image;
+    const unsigned width = TW;
+    const unsigned height = TH;
+    image.create(3 * width, height);
+    for (unsigned x = 0; x < 3 * width; ++x)
+        for (unsigned y = 0; y < height; ++y)
+            image.setPixel(x, y, x < width ? red : x < 2 * width ? green : blue);
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(image));
+    struct Case
+    {
+        int ms;
+        sf::Color colour;
+    };
+    const Case cases[] = {{0, red},    {99, red},  {100, red},   {101, green}, {300, green}, {301, blue},
+                          {600, blue}, {601, red}, {1200, blue}, {1201, red},  {1700, blue}, {60601, red}};
+    sf::RenderWindow window;
+    for (const Case& c : cases)
+    {
+        TileLayer layer{"Floor", {1, 1}, {TW, TH}, {}};
+        auto sprite = std::make_shared<sf::Sprite>(texture, sf::IntRect(0, 0, TW, TH));
+        layer.tiles.push_back(TileSprite{
+            0, sprite, {{{0, 0, TW, TH}, 100}, {{TW, 0, TW, TH}, 200}, {{2 * TW, 0, TW, TH}, 300}}});
+        auto object = GameObject::create("TileMap");
+        TileLayerRenderComponent component(*object, window, layer);
+        // Whole frames of a 60 Hz run up to the time, then the rest.
+        const float frame = 1.f / 60.f;
+        const int frames = static_cast<int>(static_cast<float>(c.ms) / 1000.f / frame);
+        for (int i = 0; i < frames; ++i)
+            component.update(frame);
+        component.update(static_cast<float>(c.ms) / 1000.f - static_cast<float>(frames) * frame);
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(TW, TH));
+        target.setView(sf::View(sf::FloatRect(0.f, 0.f, TW, TH)));
+        component.drawTo(target);
+        target.display();
+        EXPECT_EQ(target.getTexture().copyToImage().getPixel(TW / 2, TH / 2), c.colour) << c.ms << " ms";
+    }
 }

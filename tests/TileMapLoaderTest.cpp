@@ -232,9 +232,7 @@ TEST_F(TileMapLoaderTest, UndrawableTilesAreLeftOutAndEachProblemIsReportedOnce)
         EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "reported twice: " << line;
         total += line.size();
     }
-    // SFML adds its own line for the image it could not open.
-    EXPECT_LE(total, text.size());
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);
+    EXPECT_EQ(total, text.size());
 }
 
 TEST_F(TileMapLoaderTest, AMapThatCannotBeReadWritesErrorLoadingAndBuildsNothing)

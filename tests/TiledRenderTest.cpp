@@ -40,13 +40,14 @@ fs::path mapFolder()
 class LoadedTileMap
 {
 public:
-    explicit LoadedTileMap(const fs::path& mapFile)
+    /// Paths inside the map are taken from folder.
+    explicit LoadedTileMap(const fs::path& mapFile, const fs::path& folder = mapFolder())
     {
         m_sprites.init();
         m_objects.init();
         std::unique_ptr<tson::Map> map = readTileMap(mapFile);
         if (map)
-            loadTileLayers(map, mapFolder(), m_sprites);
+            loadTileLayers(map, folder, m_sprites);
     }
     ~LoadedTileMap()
     {
@@ -73,6 +74,14 @@ public:
                     tiles->drawTo(target);
         target.display();
         return target.getTexture().copyToImage();
+    }
+
+    /// Plays frames of frameSeconds each, as the game's frames update the level.
+    void play(int frames, float frameSeconds)
+    {
+        const std::shared_ptr<GameObject> tileMap = m_objects.getGameObject("TileMap");
+        for (int i = 0; tileMap && i < frames; ++i)
+            tileMap->update(frameSeconds);
     }
 
     /// Whether every tile of every layer is one quad (six vertices) of the batches a view of everything
@@ -178,6 +187,49 @@ TEST(TiledRender, ATileLayerNamedAfterNoDrawLayerIsReportedOnceAtLoad)
     EXPECT_EQ(err.text(),
               "Tile layer \"Decor\" is not drawn: tile layers are drawn only when named \"Floor\", "
               "\"Background\", \"Objects\", \"GameObjects\" or \"Top\"\n");
+}
+
+TEST(TiledRender, ADesignersLevelLooksAsTiledDrawsItAsItsWaterFlows)
+{
+    // A TMX map with its tileset in a .tsx file, a rock from a tile template, a flipped tile object, an
+    // image layer and animated water; and the JSON that Tiled's export makes of it. Tiled drew both
+    // pictures after the water had flowed 550 and 2150 ms (tests/maps/designer/make-map.py).
+    const fs::path folder = quagmoor_test::sourceDir() / "tests" / "maps" / "designer";
+    const sf::Vector2u mapSize(30 * 32, 20 * 32);
+    struct Time
+    {
+        int ms;
+        int frames;
+    };
+    for (const char* file : {"level.tmx", "level.tmj"})
+    {
+        SCOPED_TRACE(file);
+        LoadedTileMap level(folder / file, folder);
+        int played = 0;
+        for (const Time time : {Time{550, 55}, Time{2150, 160}})
+        {
+            SCOPED_TRACE(time.ms);
+            // Frames of 10 ms: the time is the sum of many frames, as in a run.
+            level.play(time.frames,
+                       static_cast<float>(time.ms - played) / 1000.f / static_cast<float>(time.frames));
+            played = time.ms;
+            sf::Image reference;
+            ASSERT_TRUE(reference.loadFromFile(
+                (folder / ("level." + std::to_string(time.ms) + "ms.tiled.png")).string()));
+            // Tiled widens its picture by the image layer's offset; beyond the map it is empty.
+            sf::Image inside;
+            inside.create(mapSize.x, mapSize.y);
+            inside.copy(reference, 0, 0,
+                        sf::IntRect(0, 0, static_cast<int>(mapSize.x), static_cast<int>(mapSize.y)));
+            EXPECT_EQ(reference.getPixel(reference.getSize().x - 1, reference.getSize().y - 1),
+                      sf::Color::Transparent);
+            const sf::Image drawn = level.draw(mapSize, {0.f, 0.f});
+            const std::string difference = firstDifference(drawn, inside, 1);
+            if (!difference.empty())
+                drawn.saveToFile(std::string(file) + "." + std::to_string(time.ms) + ".game.png");
+            EXPECT_EQ(difference, "");
+        }
+    }
 }
 
 } // namespace

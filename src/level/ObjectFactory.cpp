@@ -19,6 +19,7 @@
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
+#include <set>
 
 namespace fyr_gd
 {
@@ -116,17 +117,44 @@ void announceGameObject(const std::shared_ptr<GameObject>& object)
 
 namespace
 {
-/// Hidden layers and groups included: the objects are the level's characters and walls.
-void loadLayers(const std::vector<tson::Layer>& layers, const std::filesystem::path& resourceFolder,
-                SpriteManager& spriteManager)
+/// The run steers the knights "Enemy1" .. "Enemy10" by name.
+constexpr int NAMED_ENEMIES = 10;
+
+/// The names the game looks its characters and power-up templates up by: of several objects with one of
+/// these names only the last one counts.
+bool isLookedUpByName(const std::string& name)
+{
+    static const std::set<std::string> NAMES = []
+    {
+        std::set<std::string> names{"Player0", "Trigger", "Health", "Speed"};
+        for (int n = 1; n <= NAMED_ENEMIES; ++n)
+            names.insert("Enemy" + std::to_string(n));
+        return names;
+    }();
+    return NAMES.count(name) != 0;
+}
+
+/// Hidden layers and groups included: the objects are the level's characters and walls. An object stands
+/// where Tiled shows it, moved by the offsets of its layer and the groups around it.
+void loadLayers(const std::vector<tson::Layer>& layers, tson::Vector2f offset,
+                const std::filesystem::path& resourceFolder, SpriteManager& spriteManager,
+                std::vector<std::pair<std::string, int>>& nameCounts)
 {
     for (const tson::Layer& layer : layers)
     {
+        const tson::Vector2f inner{offset.x + layer.getOffset().x, offset.y + layer.getOffset().y};
         for (const tson::Object& object : layer.getObjects())
         {
-            createGameObject(object, layer, resourceFolder, spriteManager);
+            createGameObject(object.movedBy(inner), layer, resourceFolder, spriteManager);
+            auto counted =
+                std::find_if(nameCounts.begin(), nameCounts.end(),
+                             [&object](const auto& entry) { return entry.first == object.getName(); });
+            if (counted == nameCounts.end())
+                nameCounts.emplace_back(object.getName(), 1);
+            else
+                ++counted->second;
         }
-        loadLayers(layer.getLayers(), resourceFolder, spriteManager);
+        loadLayers(layer.getLayers(), inner, resourceFolder, spriteManager, nameCounts);
     }
 }
 } // namespace
@@ -134,7 +162,13 @@ void loadLayers(const std::vector<tson::Layer>& layers, const std::filesystem::p
 void loadObjectLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
                       SpriteManager& spriteManager)
 {
-    loadLayers(map->getLayers(), resourceFolder, spriteManager);
+    // In the order the names first appear, so the report reads like the map.
+    std::vector<std::pair<std::string, int>> nameCounts;
+    loadLayers(map->getLayers(), {}, resourceFolder, spriteManager, nameCounts);
+    for (const auto& [name, count] : nameCounts)
+        if (count > 1 && isLookedUpByName(name))
+            sf::err() << count << " objects are named \"" << name
+                      << "\"; the game uses only the last of them in the map" << std::endl;
 }
 
 std::shared_ptr<GameObject> createGameObject(const tson::Object& object, const tson::Layer& layer,

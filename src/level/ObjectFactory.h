@@ -16,8 +16,10 @@ class SpriteManager;
 constexpr float DEFAULT_ANIMATION_SPEED = 0.1f;
 
 /// The object pass over a read map: createGameObject for every object of every layer (hidden layers and
-/// layers inside groups too), in file order. The objects reach the game object manager through their
-/// GameObjectCreateEvent with SameIdObject::JoinsTheLevel, so objects of empty or repeated names all stay.
+/// layers inside groups too), in file order, each moved by the offsets of its layer and groups. The objects
+/// reach the game object manager through their GameObjectCreateEvent with SameIdObject::JoinsTheLevel, so
+/// objects of empty or repeated names all stay; a repeated name the game finds objects by ("Player0",
+/// "Enemy1" .. "Enemy10", "Trigger", "Health", "Speed") is reported once on sf::err().
 void loadObjectLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
                       SpriteManager& spriteManager);
 

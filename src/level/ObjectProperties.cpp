@@ -1,5 +1,7 @@
 #include "level/ObjectProperties.h"
 
+#include "level/TileMapLoader.h"
+
 #include <SFML/System/Err.hpp>
 
 namespace fyr_gd
@@ -59,7 +61,16 @@ std::optional<float> ObjectProperties::getFloat(const std::string& name) const
 std::string ObjectProperties::getTextureFile(const std::filesystem::path& resourceFolder) const
 {
     const std::optional<std::string> texture = getString("Texture");
-    return texture ? (resourceFolder / *texture).generic_string() : std::string();
+    if (!texture)
+        return {};
+    const std::filesystem::path name = std::filesystem::u8path(*texture);
+    const std::filesystem::path beside = resourceFolder / name;
+    const std::filesystem::path shipped = fyr_gd::resourceFolder() / name;
+    // A designer's own map may use the game's knight and player sheets without copying them.
+    std::error_code error;
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(shipped, error))
+        return shipped.generic_string();
+    return beside.generic_string();
 }
 
 sf::IntRect ObjectProperties::getTextureRect() const

@@ -24,7 +24,8 @@ public:
     std::optional<int> getInt(const std::string& name) const;
     std::optional<float> getFloat(const std::string& name) const;
 
-    /// resourceFolder joined with "Texture", or an empty text when the object has no usable "Texture".
+    /// resourceFolder (the map's folder) joined with "Texture"; when no file is there but the game's own
+    /// assets have one of that name, that one. An empty text when the object has no usable "Texture".
     std::string getTextureFile(const std::filesystem::path& resourceFolder) const;
     /// ("TextureRectLeft", "TextureRectTop", object width, object height); a missing left or top is 0.
     sf::IntRect getTextureRect() const;

@@ -10,21 +10,169 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <set>
+#include <variant>
 
 namespace fyr_gd
 {
 namespace
 {
-const tson::Tileset* tilesetOf(const tson::Map& map, std::uint32_t gid)
+/// What a gid shows: a rectangle of a texture, and for an animated tile the rectangles of its frames.
+struct TilePicture
 {
-    for (const tson::Tileset& tileset : map.getTilesets())
-        if (tileset.getFirstgid() <= gid && gid <= tileset.getFirstgid() + tileset.getTileCount() - 1u)
-            return &tileset;
-    return nullptr;
+    const sf::Texture* texture = nullptr;
+    sf::IntRect rect;
+    std::vector<TileFrame> frames;
+};
+
+/// The key of an image in the texture table.
+std::string textureKey(const std::filesystem::path& imagePath)
+{
+    return imagePath.generic_string();
 }
+
+/// Tile n of a tileset cut from one image, as Tiled cuts it: from the margin on, a spacing between
+/// neighbours, as many columns as fit into the image. Empty when the tile lies outside the image.
+std::optional<sf::IntRect> tileRect(const tson::Tileset& tileset, const sf::Texture& texture, std::int64_t n)
+{
+    const std::int64_t tileWidth = tileset.getTileSize().x;
+    const std::int64_t tileHeight = tileset.getTileSize().y;
+    const std::int64_t spacing = tileset.getSpacing();
+    const std::int64_t columns =
+        std::max<std::int64_t>(std::int64_t{texture.getSize().x} - tileset.getMargin() + spacing, 0) /
+        (tileWidth + spacing);
+    const std::int64_t left = tileset.getMargin() + (tileWidth + spacing) * (n % columns);
+    const std::int64_t top = tileset.getMargin() + (tileHeight + spacing) * (n / columns);
+    if (top + tileHeight > texture.getSize().y)
+        return std::nullopt;
+    return sf::IntRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(tileWidth),
+                       static_cast<int>(tileHeight));
+}
+
+/// The picture of gid (flip bits cleared), or the reason it cannot be drawn.
+std::variant<TilePicture, std::string> pictureOf(const tson::Map& map, const TileSetTextures& textures,
+                                                 std::uint32_t gid)
+{
+    const tson::Tileset* tileset = map.findTileset(gid);
+    const std::uint32_t n = tileset != nullptr ? gid - tileset->getFirstgid() : 0;
+    const auto& images =
+        tileset != nullptr ? tileset->getTileImages() : std::map<std::uint32_t, tson::TileImage>{};
+    if (tileset == nullptr || (images.empty() ? n >= tileset->getTileCount() : images.count(n) == 0))
+        return "Tile id " + std::to_string(gid) + " lies in no tileset; those tiles are not drawn";
+    if (!images.empty())
+    {
+        // An image collection: every tile is a whole picture of its own.
+        auto found = textures.find(textureKey(images.at(n).path));
+        if (found == textures.end())
+            return "Tile id " + std::to_string(gid) + " of tileset " + tileset->getName() +
+                   " has no texture; those tiles are not drawn";
+        const sf::Vector2u size = found->second->getSize();
+        return TilePicture{
+            found->second.get(), sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)), {}};
+    }
+    auto found = textures.find(textureKey(tileset->getImagePath()));
+    if (found == textures.end())
+        return "Tileset " + tileset->getName() + " has no texture; its tiles are not drawn";
+    const sf::Texture& texture = *found->second;
+    if (std::int64_t{texture.getSize().x} - tileset->getMargin() < tileset->getTileSize().x)
+        return "Tileset image of " + tileset->getName() +
+               " is narrower than one tile; its tiles are not drawn";
+    const std::optional<sf::IntRect> rect = tileRect(*tileset, texture, n);
+    if (!rect)
+        return "Tile id " + std::to_string(gid) + " lies outside the image of tileset " + tileset->getName() +
+               "; those tiles are not drawn";
+    TilePicture picture{&texture, *rect, {}};
+    const auto animation = tileset->getAnimations().find(n);
+    if (animation == tileset->getAnimations().end())
+        return picture;
+    for (const tson::Frame& frame : animation->second)
+    {
+        const std::optional<sf::IntRect> frameRect =
+            frame.tileId < tileset->getTileCount() ? tileRect(*tileset, texture, frame.tileId) : std::nullopt;
+        if (!frameRect)
+            return "Tile id " + std::to_string(gid) + " of tileset " + tileset->getName() +
+                   " is animated with a tile outside its image; those tiles are not drawn";
+        picture.frames.push_back({*frameRect, frame.durationMs});
+    }
+    return picture;
+}
+
+/// The rectangle read backwards along the flipped axes: one quad all the same.
+sf::IntRect flipped(const sf::IntRect& rect, bool flipX, bool flipY)
+{
+    return {flipX ? rect.left + rect.width : rect.left, flipY ? rect.top + rect.height : rect.top,
+            flipX ? -rect.width : rect.width, flipY ? -rect.height : rect.height};
+}
+
+/// A sprite of the picture whose bottom-left corner stands at (left, bottom), stretched to size, with the
+/// flips of tileId. Only cells honour the diagonal flip; Tiled's tile objects flip along the axes only.
+std::shared_ptr<sf::Sprite> placedSprite(TilePicture& picture, std::uint32_t tileId, sf::Vector2f corner,
+                                         sf::Vector2f size, bool diagonalAllowed)
+{
+    bool flipX = (tileId & tson::FLIPPED_HORIZONTALLY) != 0;
+    bool flipY = (tileId & tson::FLIPPED_VERTICALLY) != 0;
+    const bool diagonal = diagonalAllowed && (tileId & tson::FLIPPED_ANTI_DIAGONALLY) != 0;
+    const sf::Vector2f pictureSize(static_cast<float>(picture.rect.width),
+                                   static_cast<float>(picture.rect.height));
+    auto sprite = std::make_shared<sf::Sprite>();
+    sprite->setTexture(*picture.texture, false);
+    if (diagonal)
+    {
+        // The mirror along the diagonal is a quarter turn clockwise of the tile flipped vertically, turned
+        // about the tile's centre; the turned tile still sits on its cell's bottom-left corner.
+        const bool wasFlipX = flipX;
+        flipX = flipY;
+        flipY = !wasFlipX;
+        sprite->setOrigin(pictureSize.x / 2.f, pictureSize.y / 2.f);
+        sprite->setRotation(90.f);
+        sprite->setPosition(corner.x + pictureSize.y / 2.f, corner.y - pictureSize.x / 2.f);
+    }
+    else
+    {
+        sprite->setScale(size.x / pictureSize.x, size.y / pictureSize.y);
+        sprite->setPosition(corner.x, corner.y - size.y);
+    }
+    sprite->setTextureRect(flipped(picture.rect, flipX, flipY));
+    for (TileFrame& frame : picture.frames)
+        frame.textureRect = flipped(frame.textureRect, flipX, flipY);
+    return sprite;
+}
+
+bool isDrawLayer(const std::string& name)
+{
+    return std::find(LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end(), name) != LEVEL_DRAW_LAYERS.end();
+}
+
+/// subject is what is not drawn ("Tile layer \"Walls\""), plural what is drawn only when named.
+void reportUndrawnLayer(const std::string& subject, const char* plural)
+{
+    sf::err() << subject << " is not drawn: " << plural << " are drawn only when named";
+    for (std::size_t i = 0; i < LEVEL_DRAW_LAYERS.size(); ++i)
+        sf::err() << (i == 0                              ? " \""
+                      : i + 1 == LEVEL_DRAW_LAYERS.size() ? " or \""
+                                                          : ", \"")
+                  << LEVEL_DRAW_LAYERS[i] << "\"";
+    sf::err() << "\n";
+}
+
+/// Reports each distinct problem of the tile pass once.
+class ProblemReport
+{
+public:
+    void add(const std::string& problem)
+    {
+        if (!problem.empty() && m_reported.insert(problem).second)
+            sf::err() << problem << "\n";
+    }
+
+private:
+    std::set<std::string> m_reported;
+};
 
 /// How a layer is shown once the groups around it are taken into account, as Tiled combines them: hidden
 /// if it or any group around it is hidden, opacities multiplied, offsets added.
@@ -67,20 +215,118 @@ void applyLook(TileLayer& record, const LayerLook& look)
     }
 }
 
-bool isDrawLayer(const std::string& name)
+/// The sprites of one map layer and the reports about them, built in the layer's record.
+class LayerPass
 {
-    return std::find(LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end(), name) != LEVEL_DRAW_LAYERS.end();
+public:
+    LayerPass(const tson::Map& map, const TileSetTextures& textures, ProblemReport& problems)
+        : m_map(map), m_textures(textures), m_problems(problems)
+    {
+    }
+
+    /// Every shown cell of a tile layer, in cell order.
+    void addCells(const tson::Layer& layer, std::vector<TileLayer>& records, std::size_t index)
+    {
+        const std::vector<std::uint32_t>& data = layer.getData();
+        for (std::size_t t = 0; t < data.size(); ++t)
+            if (data[t] != 0)
+                m_problems.add(
+                    createTileSprite(m_map, m_textures, records, index, layer, static_cast<int>(t), data[t]));
+    }
+
+    /// The tile objects that are scenery rather than one of the game's own objects, in file order.
+    void addTileObjects(const tson::Layer& layer, TileLayer& record)
+    {
+        for (const tson::Object& object : layer.getObjects())
+        {
+            if (object.getGid() == 0 || !object.isVisible() || isGameObject(object))
+                continue;
+            auto picture = pictureOf(m_map, m_textures, object.getGid() & ~tson::GID_FLAGS);
+            if (auto* problem = std::get_if<std::string>(&picture))
+            {
+                m_problems.add(*problem);
+                continue;
+            }
+            TilePicture& tile = std::get<TilePicture>(picture);
+            const sf::Vector2f corner(static_cast<float>(object.getPosition().x),
+                                      static_cast<float>(object.getPosition().y));
+            const sf::Vector2f size(static_cast<float>(object.getSize().x),
+                                    static_cast<float>(object.getSize().y));
+            auto sprite = placedSprite(tile, object.getGid(), corner, size, false);
+            record.tiles.push_back(TileSprite{cellUnder(corner - sf::Vector2f(0.f, size.y)),
+                                              std::move(sprite), std::move(tile.frames)});
+        }
+        // The batching files tile objects by the map cell under them.
+        if (!record.tiles.empty())
+            record.layerSize = sf::Vector2i(m_map.getSize().x, m_map.getSize().y);
+    }
+
+    /// An image layer's one picture at the layer's top-left corner.
+    void addImage(const tson::Layer& layer, TileLayer& record)
+    {
+        if (layer.getImagePath().empty())
+            return;
+        auto found = m_textures.find(textureKey(layer.getImagePath()));
+        if (found == m_textures.end())
+        {
+            m_problems.add("Image layer \"" + layer.getName() + "\" has no texture; it is not drawn");
+            return;
+        }
+        record.tiles.push_back(TileSprite{0, std::make_shared<sf::Sprite>(*found->second), {}});
+    }
+
+private:
+    /// The objects the object pass builds itself draw their own sprites.
+    static bool isGameObject(const tson::Object& object)
+    {
+        return object.getType() == "Sprite" || object.getType() == "Collider" ||
+               object.getType() == "Powerup" || object.getName() == "Trigger";
+    }
+
+    /// The index of the map cell under point, clamped into the map: where the batching files the sprite.
+    int cellUnder(sf::Vector2f point) const
+    {
+        const int columns = std::max(m_map.getSize().x, 1);
+        const int rows = std::max(m_map.getSize().y, 1);
+        const int column =
+            std::clamp(static_cast<int>(std::floor(point.x / static_cast<float>(m_map.getTileSize().x))), 0,
+                       columns - 1);
+        const int row = std::clamp(
+            static_cast<int>(std::floor(point.y / static_cast<float>(m_map.getTileSize().y))), 0, rows - 1);
+        return row * columns + column;
+    }
+
+    const tson::Map& m_map;
+    const TileSetTextures& m_textures;
+    ProblemReport& m_problems;
+};
+
+void loadTexture(const std::filesystem::path& folder, const std::filesystem::path& imagePath,
+                 TileSetTextures& textures)
+{
+    if (imagePath.empty() || textures.count(textureKey(imagePath)) != 0)
+        return;
+    auto texture = std::make_shared<sf::Texture>();
+    const std::filesystem::path file = folder / imagePath;
+    // Read through the path itself, so a folder with letters beyond ASCII opens on Windows too, where
+    // SFML would take the name in the system's code page.
+    std::ifstream stream(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (!bytes.empty() && texture->loadFromMemory(bytes.data(), bytes.size()))
+        textures[textureKey(imagePath)] = texture;
+    else
+        sf::err() << "Could not load texture " << std::quoted(pathText(file)) << "\n";
 }
 
-void reportUndrawnLayer(const std::string& name)
+void loadImageLayerTextures(const std::vector<tson::Layer>& layers, const std::filesystem::path& folder,
+                            TileSetTextures& textures)
 {
-    sf::err() << "Tile layer \"" << name << "\" is not drawn: tile layers are drawn only when named";
-    for (std::size_t i = 0; i < LEVEL_DRAW_LAYERS.size(); ++i)
-        sf::err() << (i == 0                              ? " \""
-                      : i + 1 == LEVEL_DRAW_LAYERS.size() ? " or \""
-                                                          : ", \"")
-                  << LEVEL_DRAW_LAYERS[i] << "\"";
-    sf::err() << "\n";
+    for (const tson::Layer& layer : layers)
+    {
+        if (layer.getType() == tson::LayerType::ImageLayer)
+            loadTexture(folder, layer.getImagePath(), textures);
+        loadImageLayerTextures(layer.getLayers(), folder, textures);
+    }
 }
 } // namespace
 
@@ -104,13 +350,11 @@ void loadTileSetTextures(const tson::Map& map, const std::filesystem::path& reso
 {
     for (const tson::Tileset& tileset : map.getTilesets())
     {
-        auto texture = std::make_shared<sf::Texture>();
-        const std::filesystem::path imagePath = resourceFolder / tileset.getImagePath();
-        if (texture->loadFromFile(imagePath.generic_string()))
-            textures[tileset.getName()] = texture;
-        else
-            sf::err() << "Could not load texture " << std::quoted(pathText(imagePath)) << "\n";
+        loadTexture(resourceFolder, tileset.getImagePath(), textures);
+        for (const auto& [id, image] : tileset.getTileImages())
+            loadTexture(resourceFolder, image.path, textures);
     }
+    loadImageLayerTextures(map.getLayers(), resourceFolder, textures);
     spriteManager.setTileSetTextures(textures);
 }
 
@@ -118,66 +362,19 @@ std::string createTileSprite(const tson::Map& map, const TileSetTextures& textur
                              std::vector<TileLayer>& layers, std::size_t layerIndex, const tson::Layer& layer,
                              int tileIndex, std::uint32_t tileId)
 {
-    const std::uint32_t gid = tileId & ~tson::GID_FLAGS;
-    const tson::Tileset* tileset = tilesetOf(map, gid);
-    if (tileset == nullptr)
-        return "Tile id " + std::to_string(gid) + " lies in no tileset; those tiles are not drawn";
-    auto found = textures.find(tileset->getName());
-    if (found == textures.end())
-        return "Tileset " + tileset->getName() + " has no texture; its tiles are not drawn";
-    const sf::Texture& texture = *found->second;
-
-    // Tiles are cut from the image as Tiled cuts them: from the margin on, a spacing between neighbours, as
-    // many columns as fit into the image.
-    const std::int64_t tileWidth = tileset->getTileSize().x;
-    const std::int64_t tileHeight = tileset->getTileSize().y;
-    const std::int64_t margin = tileset->getMargin();
-    const std::int64_t spacing = tileset->getSpacing();
-    const std::int64_t imageWidth = texture.getSize().x;
-    const std::int64_t columns =
-        std::max<std::int64_t>(imageWidth - margin + spacing, 0) / (tileWidth + spacing);
-    if (columns == 0)
-        return "Tileset image of " + tileset->getName() +
-               " is narrower than one tile; its tiles are not drawn";
-    const std::int64_t n = gid - tileset->getFirstgid();
-    const std::int64_t left = margin + (tileWidth + spacing) * (n % columns);
-    const std::int64_t top = margin + (tileHeight + spacing) * (n / columns);
-    if (top + tileHeight > texture.getSize().y)
-        return "Tile id " + std::to_string(gid) + " lies outside the image of tileset " + tileset->getName() +
-               "; those tiles are not drawn";
-
+    auto picture = pictureOf(map, textures, tileId & ~tson::GID_FLAGS);
+    if (auto* problem = std::get_if<std::string>(&picture))
+        return *problem;
+    TilePicture& tile = std::get<TilePicture>(picture);
     // Tiled anchors a tile at the bottom-left corner of its cell, so taller tiles reach up into the row
     // above.
     const int layerWidth = layer.getSize().x;
-    const std::int64_t cellLeft = map.getTileSize().x * std::int64_t{tileIndex % layerWidth};
-    const std::int64_t cellBottom = map.getTileSize().y * (std::int64_t{tileIndex / layerWidth} + 1);
-    bool flipX = (tileId & tson::FLIPPED_HORIZONTALLY) != 0;
-    bool flipY = (tileId & tson::FLIPPED_VERTICALLY) != 0;
-    const bool diagonal = (tileId & tson::FLIPPED_ANTI_DIAGONALLY) != 0;
-    auto sprite = std::make_shared<sf::Sprite>();
-    sprite->setTexture(texture, false);
-    if (diagonal)
-    {
-        // The mirror along the diagonal is a quarter turn clockwise of the tile flipped vertically, turned
-        // about the tile's centre; the turned tile still sits on its cell's bottom-left corner.
-        const bool wasFlipX = flipX;
-        flipX = flipY;
-        flipY = !wasFlipX;
-        sprite->setOrigin(static_cast<float>(tileWidth) / 2.f, static_cast<float>(tileHeight) / 2.f);
-        sprite->setRotation(90.f);
-        sprite->setPosition(static_cast<float>(cellLeft) + static_cast<float>(tileHeight) / 2.f,
-                            static_cast<float>(cellBottom) - static_cast<float>(tileWidth) / 2.f);
-    }
-    else
-    {
-        sprite->setPosition(static_cast<float>(cellLeft), static_cast<float>(cellBottom - tileHeight));
-    }
-    // A flipped tile is its rectangle read backwards: one quad all the same.
-    sprite->setTextureRect(sf::IntRect(static_cast<int>(flipX ? left + tileWidth : left),
-                                       static_cast<int>(flipY ? top + tileHeight : top),
-                                       static_cast<int>(flipX ? -tileWidth : tileWidth),
-                                       static_cast<int>(flipY ? -tileHeight : tileHeight)));
-    layers[layerIndex].tiles.push_back(TileSprite{tileIndex, std::move(sprite)});
+    const sf::Vector2f corner(
+        static_cast<float>(map.getTileSize().x * std::int64_t{tileIndex % layerWidth}),
+        static_cast<float>(map.getTileSize().y * (std::int64_t{tileIndex / layerWidth} + 1)));
+    const sf::Vector2f size(static_cast<float>(tile.rect.width), static_cast<float>(tile.rect.height));
+    auto sprite = placedSprite(tile, tileId, corner, size, true);
+    layers[layerIndex].tiles.push_back(TileSprite{tileIndex, std::move(sprite), std::move(tile.frames)});
     return {};
 }
 
@@ -193,30 +390,33 @@ void loadTileLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path
     collectLayers(map->getLayers(), LayerLook{}, mapLayers);
     const sf::Vector2i tileSize(map->getTileSize().x, map->getTileSize().y);
     std::vector<TileLayer> layers(mapLayers.size());
-    std::set<std::string> reported;
+    ProblemReport problems;
+    LayerPass pass(*map, textures, problems);
     for (std::size_t i = 0; i < mapLayers.size(); ++i)
     {
         const tson::Layer& layer = *mapLayers[i].first;
         const LayerLook& look = mapLayers[i].second;
-        layers[i].name = layer.getName();
-        layers[i].layerSize = sf::Vector2i(layer.getSize().x, layer.getSize().y);
-        layers[i].tileSize = tileSize;
-        // Visibility and opacity are the tile layers' own: object layers hold the level's characters.
-        if (layer.getType() != tson::LayerType::TileLayer || !look.visible)
+        TileLayer& record = layers[i];
+        record.name = layer.getName();
+        record.layerSize = sf::Vector2i(layer.getSize().x, layer.getSize().y);
+        record.tileSize = tileSize;
+        // Visibility and opacity are the drawings' own: object layers also hold the level's characters.
+        if (!look.visible)
             continue;
-        if (!isDrawLayer(layer.getName()))
-            reportUndrawnLayer(layer.getName());
-        const std::vector<std::uint32_t>& data = layer.getData();
-        for (std::size_t t = 0; t < data.size(); ++t)
-        {
-            if (data[t] == 0)
-                continue;
-            std::string problem =
-                createTileSprite(*map, textures, layers, i, layer, static_cast<int>(t), data[t]);
-            if (!problem.empty() && reported.insert(problem).second)
-                sf::err() << problem << "\n";
-        }
-        applyLook(layers[i], look);
+        if (layer.getType() == tson::LayerType::TileLayer)
+            pass.addCells(layer, layers, i);
+        else if (layer.getType() == tson::LayerType::ObjectGroup)
+            pass.addTileObjects(layer, record);
+        else if (layer.getType() == tson::LayerType::ImageLayer)
+            pass.addImage(layer, record);
+        if (layer.getType() == tson::LayerType::TileLayer && !isDrawLayer(layer.getName()))
+            reportUndrawnLayer("Tile layer \"" + layer.getName() + "\"", "tile layers");
+        else if (!record.tiles.empty() && !isDrawLayer(layer.getName()))
+            reportUndrawnLayer(
+                (layer.getType() == tson::LayerType::ImageLayer ? "Image layer \"" : "Object layer \"") +
+                    layer.getName() + "\"",
+                "layers");
+        applyLook(record, look);
     }
 
     std::shared_ptr<GameObject> tileMap = GameObject::create("TileMap");

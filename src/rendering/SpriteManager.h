@@ -17,7 +17,7 @@ namespace fyr_gd
 class CameraRenderComponent;
 class IRenderComponent;
 
-/// Tileset textures by tileset name.
+/// The pictures a map's tiles and image layers are cut from, by their path as the map gives it.
 using TileSetTextures = std::unordered_map<std::string, std::shared_ptr<sf::Texture>>;
 
 /// Keeps the render components of each named draw layer and draws the layers in a set order. Components

@@ -3,30 +3,59 @@
 #include "objects/EventBus.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace fyr_gd
 {
 namespace
 {
+constexpr int QUAD_VERTICES = 6;
+
+/// The corners of a quad in the order appendQuad writes them: top-left, bottom-left, top-right, top-right,
+/// bottom-left, bottom-right.
+constexpr int QUAD_CORNERS_X[QUAD_VERTICES] = {0, 0, 1, 1, 0, 1};
+constexpr int QUAD_CORNERS_Y[QUAD_VERTICES] = {0, 1, 0, 0, 1, 1};
+
+/// Where corner i of the quad reads the texture: a rectangle of negative size is read backwards.
+sf::Vector2f texCoordOf(const sf::IntRect& rect, int i)
+{
+    return {static_cast<float>(rect.left + QUAD_CORNERS_X[i] * rect.width),
+            static_cast<float>(rect.top + QUAD_CORNERS_Y[i] * rect.height)};
+}
+
 /// Appends the sprite as two triangles split along the same diagonal as sf::Sprite's triangle strip, so
 /// the rasterised pixels match drawing the sprite itself.
 void appendQuad(sf::VertexArray& vertices, const sf::Sprite& sprite)
 {
     const sf::FloatRect bounds = sprite.getLocalBounds();
-    const sf::IntRect rect = sprite.getTextureRect();
     const sf::Transform& transform = sprite.getTransform();
-    const float left = static_cast<float>(rect.left);
-    const float top = static_cast<float>(rect.top);
-    const float right = left + static_cast<float>(rect.width);
-    const float bottom = top + static_cast<float>(rect.height);
-    auto corner = [&](float x, float y, float u, float v)
-    { return sf::Vertex(transform.transformPoint(x, y), sprite.getColor(), sf::Vector2f(u, v)); };
-    const sf::Vertex topLeft = corner(0.f, 0.f, left, top);
-    const sf::Vertex bottomLeft = corner(0.f, bounds.height, left, bottom);
-    const sf::Vertex topRight = corner(bounds.width, 0.f, right, top);
-    const sf::Vertex bottomRight = corner(bounds.width, bounds.height, right, bottom);
-    for (const sf::Vertex& vertex : {topLeft, bottomLeft, topRight, topRight, bottomLeft, bottomRight})
-        vertices.append(vertex);
+    for (int i = 0; i < QUAD_VERTICES; ++i)
+        vertices.append(
+            sf::Vertex(transform.transformPoint(static_cast<float>(QUAD_CORNERS_X[i]) * bounds.width,
+                                                static_cast<float>(QUAD_CORNERS_Y[i]) * bounds.height),
+                       sprite.getColor(), texCoordOf(sprite.getTextureRect(), i)));
+}
+
+/// The frame Tiled shows after ms milliseconds of play: it steps to the next frame once the time spent on
+/// one exceeds its duration, and starts over after the last.
+std::size_t frameAt(const std::vector<TileFrame>& frames, std::int64_t ms)
+{
+    std::int64_t cycle = 0;
+    for (const TileFrame& frame : frames)
+        cycle += frame.durationMs;
+    if (ms <= 0 || cycle <= 0)
+        return 0;
+    // Whole cycles are skipped, leaving 1 .. cycle milliseconds to walk through, as Tiled's own stepping
+    // would.
+    std::int64_t left = ms - (ms - 1) / cycle * cycle;
+    std::size_t index = 0;
+    while (left > frames[index].durationMs)
+    {
+        left -= frames[index].durationMs;
+        index = (index + 1) % frames.size();
+    }
+    return index;
 }
 
 /// The world rectangle a view shows, also when it is rotated.
@@ -69,31 +98,73 @@ TileLayerRenderComponent::TileLayerRenderComponent(GameObject& gameObject, sf::R
     const int chunkColumns = (columns + CHUNK_TILES - 1) / CHUNK_TILES;
     const int chunkRows = (std::max(m_tileLayer.layerSize.y, 1) + CHUNK_TILES - 1) / CHUNK_TILES;
     m_chunks.resize(static_cast<std::size_t>(chunkColumns) * static_cast<std::size_t>(chunkRows));
-    for (const TileSprite& tile : m_tileLayer.tiles)
+    for (std::size_t t = 0; t < m_tileLayer.tiles.size(); ++t)
     {
+        const TileSprite& tile = m_tileLayer.tiles[t];
         const int column = tile.tileIndex % columns;
         const int row = tile.tileIndex / columns;
-        Chunk& chunk =
-            m_chunks[static_cast<std::size_t>(row / CHUNK_TILES * chunkColumns + column / CHUNK_TILES)];
+        const std::size_t chunkIndex =
+            static_cast<std::size_t>(row / CHUNK_TILES * chunkColumns + column / CHUNK_TILES);
+        Chunk& chunk = m_chunks[chunkIndex];
         const bool firstTile = chunk.batches.empty();
         const sf::Texture* texture = tile.sprite->getTexture();
         auto batch = std::find_if(chunk.batches.begin(), chunk.batches.end(),
                                   [texture](const Batch& candidate) { return candidate.texture == texture; });
         if (batch == chunk.batches.end())
             batch = chunk.batches.insert(chunk.batches.end(), Batch{texture, sf::VertexArray(sf::Triangles)});
+        if (!tile.frames.empty())
+            m_animatedTiles.push_back({chunkIndex, static_cast<std::size_t>(batch - chunk.batches.begin()),
+                                       batch->vertices.getVertexCount(), t, 0});
         appendQuad(batch->vertices, *tile.sprite);
         const sf::FloatRect tileBounds = tile.sprite->getGlobalBounds();
         chunk.bounds = firstTile ? tileBounds : unite(chunk.bounds, tileBounds);
     }
-    m_chunks.erase(std::remove_if(m_chunks.begin(), m_chunks.end(),
-                                  [](const Chunk& chunk) { return chunk.batches.empty(); }),
-                   m_chunks.end());
+    dropEmptyChunks();
     EventBus::getInstance().fireEvent(std::make_shared<RenderableCreateEvent>(*this, m_tileLayer.name));
 }
 
 TileLayerRenderComponent::~TileLayerRenderComponent()
 {
     EventBus::getInstance().fireEvent(std::make_shared<RenderableDestroyEvent>(*this, m_tileLayer.name));
+}
+
+void TileLayerRenderComponent::dropEmptyChunks()
+{
+    // Animated tiles keep pointing at their chunks by index, which the removal shifts.
+    std::vector<std::size_t> newIndex(m_chunks.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_chunks.size(); ++i)
+    {
+        newIndex[i] = kept;
+        if (m_chunks[i].batches.empty())
+            continue;
+        if (kept != i)
+            m_chunks[kept] = std::move(m_chunks[i]);
+        ++kept;
+    }
+    m_chunks.resize(kept);
+    for (AnimatedTile& animated : m_animatedTiles)
+        animated.chunk = newIndex[animated.chunk];
+}
+
+void TileLayerRenderComponent::update(float deltaTime)
+{
+    if (m_animatedTiles.empty())
+        return;
+    m_playedSeconds += deltaTime;
+    const std::int64_t ms = std::llround(m_playedSeconds * 1000.0);
+    for (AnimatedTile& animated : m_animatedTiles)
+    {
+        const std::vector<TileFrame>& frames = m_tileLayer.tiles[animated.tile].frames;
+        const std::size_t frame = frameAt(frames, ms);
+        if (frame == animated.frame)
+            continue;
+        animated.frame = frame;
+        sf::VertexArray& vertices = m_chunks[animated.chunk].batches[animated.batch].vertices;
+        for (int i = 0; i < QUAD_VERTICES; ++i)
+            vertices[animated.firstVertex + static_cast<std::size_t>(i)].texCoords =
+                texCoordOf(frames[frame].textureRect, i);
+    }
 }
 
 void TileLayerRenderComponent::draw()

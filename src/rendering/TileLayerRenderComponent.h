@@ -17,6 +17,8 @@ namespace fyr_gd
 /// CHUNK_TILES x CHUNK_TILES cells with one vertex array per texture, and only the squares the view touches
 /// are drawn; that gives the same pixels as drawing every sprite one by one, in cell order, as long as
 /// tiles of different tilesets do not overlap (they can only when a tileset's tiles exceed the map's grid).
+/// Animated tiles show the frame that Tiled shows after the time played so far, counted from construction
+/// on the time update() is given (the game's capped frame time), so a stall does not skip frames ahead.
 class TileLayerRenderComponent : public IRenderComponent
 {
 public:
@@ -24,6 +26,8 @@ public:
     TileLayerRenderComponent(GameObject& gameObject, sf::RenderWindow& renderWindow, TileLayer tileLayer);
     ~TileLayerRenderComponent() override;
 
+    /// Advances the animated tiles by deltaTime seconds of play.
+    void update(float deltaTime) override;
     void draw() override;
     /// Cells along each side of a square of tiles that is drawn or skipped as a whole.
     static constexpr int CHUNK_TILES = 8;
@@ -48,11 +52,27 @@ private:
         std::vector<Batch> batches;
     };
 
+    /// An animated tile's quad inside the batches, and the frame it shows.
+    struct AnimatedTile
+    {
+        std::size_t chunk;
+        std::size_t batch;
+        std::size_t firstVertex;
+        /// Its entry in m_tileLayer.tiles.
+        std::size_t tile;
+        std::size_t frame;
+    };
+
+    /// Removes the squares without tiles, keeping the animated tiles' chunk indices right.
+    void dropEmptyChunks();
     /// Calls draw(batch) for every batch of every square that overlaps the view.
     template <typename Draw> void forEachVisibleBatch(const sf::View& view, Draw draw) const;
 
     TileLayer m_tileLayer;
     std::vector<Chunk> m_chunks;
+    std::vector<AnimatedTile> m_animatedTiles;
+    /// Seconds of play since the layer was built; double, so a long run does not lose whole milliseconds.
+    double m_playedSeconds = 0.0;
 };
 
 } // namespace fyr_gd
