@@ -25,14 +25,6 @@ void collectLayers(const std::vector<tson::Layer>& layers, std::vector<const tso
     }
 }
 
-const tson::Tileset* tilesetOf(const tson::Map& map, std::uint32_t gid)
-{
-    for (const tson::Tileset& tileset : map.getTilesets())
-        if (tileset.getFirstgid() <= gid && gid - tileset.getFirstgid() < tileset.getTileCount())
-            return &tileset;
-    return nullptr;
-}
-
 /// Every cell through createTileSprite: a sprite is added exactly when no reason is given, and it shows a
 /// whole tile of its texture (read backwards when flipped) standing on its cell's bottom-left corner.
 void checkEachCell(const tson::Map& map, const std::vector<const tson::Layer*>& layers,
@@ -60,10 +52,19 @@ void checkEachCell(const tson::Map& map, const std::vector<const tson::Layer*>& 
             const sf::Sprite& sprite = *records[i].tiles.back().sprite;
             const sf::IntRect rect = sprite.getTextureRect();
             const sf::Vector2u textureSize = sprite.getTexture()->getSize();
-            const tson::Tileset* tileset = tilesetOf(map, data[cell] & ~tson::GID_FLAGS);
+            const std::uint32_t gid = data[cell] & ~tson::GID_FLAGS;
+            const tson::Tileset* tileset = map.findTileset(gid);
             require(tileset != nullptr, "a drawn tile lies in a tileset");
-            require(std::abs(rect.width) == tileset->getTileSize().x &&
-                        std::abs(rect.height) == tileset->getTileSize().y,
+            // An image collection's tile is its whole picture.
+            const sf::Vector2i tileSize =
+                tileset->getTileImages().empty()
+                    ? sf::Vector2i(tileset->getTileSize().x, tileset->getTileSize().y)
+                    : sf::Vector2i(static_cast<int>(textureSize.x), static_cast<int>(textureSize.y));
+            require(tileset->getTileImages().empty()
+                        ? gid - tileset->getFirstgid() < tileset->getTileCount()
+                        : tileset->getTileImages().count(gid - tileset->getFirstgid()) == 1,
+                    "a drawn tile is one of its tileset's tiles");
+            require(std::abs(rect.width) == tileSize.x && std::abs(rect.height) == tileSize.y,
                     "a sprite shows one whole tile");
             const std::int64_t left = std::min(rect.left, rect.left + rect.width);
             const std::int64_t top = std::min(rect.top, rect.top + rect.height);
