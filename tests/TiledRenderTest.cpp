@@ -161,6 +161,10 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         {"offsets", {-5.f, -2.f}, 0},      // layer offsets, also left and up
         {"groups", {0.f, 0.f}, 1},         // nested groups: offsets add up, opacities multiply, hidden hides
         {"compressed", {0.f, 0.f}, 0},     // base64 tile data with zlib, gzip, zstd and no compression
+        {"overlap_tilesets", {0.f, 0.f}, 0}, // wide tiles of another tileset lie under their right neighbour
+        {"overlap_big", {0.f, 0.f}, 0},      // big tiles over the cells they reach, across the game's squares
+        {"half_offsets", {0.f, 0.f}, 0},     // offsets of half a pixel round as Tiled's painter rounds them
+        {"stacked", {0.f, 0.f}, 5},          // sixteen faint layers: 8-bit blending rounds sixteen times
     };
     for (const Case& c : cases)
     {

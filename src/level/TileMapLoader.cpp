@@ -209,11 +209,13 @@ void applyLook(TileLayer& record, const LayerLook& look)
     // Tiled's painter steps opacity in 256ths and scales that to 0 .. 255; the same alpha blends alike.
     const int steps = static_cast<int>(std::lround(std::clamp(look.opacity, 0.f, 1.f) * 256.f));
     const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(steps * 255 / 256));
-    // Tiled's painter lands a tile half a pixel to the right of a pixel edge on the next pixel, where the
-    // rasteriser's rule keeps it on the pixel before; across, both agree.
+    // Tiled's painter lands a tile half a pixel past a pixel edge on the next pixel. The rasteriser's rule
+    // decides such a tie by the direction of the target's rows, which differs between the window and the
+    // pictures the still layers are composed in: whole pixels leave no tie.
     sf::Vector2f offset = look.offset;
-    if (offset.x - std::floor(offset.x) == 0.5f)
-        offset.x += 0.5f;
+    for (float* axis : {&offset.x, &offset.y})
+        if (*axis - std::floor(*axis) == 0.5f)
+            *axis += 0.5f;
     for (TileSprite& tile : record.tiles)
     {
         tile.sprite->move(offset);
