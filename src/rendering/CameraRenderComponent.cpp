@@ -27,8 +27,8 @@ void CameraRenderComponent::update(float /*deltaTime*/)
 {
     const sf::Vector2f size = m_renderWindow.getView().getSize();
     const sf::Vector2f position = m_gameObject.getPosition();
-    m_view.setCenter(clampToWorld(position.x, 0.5f * size.x, WORLD_WIDTH),
-                     clampToWorld(position.y, 0.5f * size.y, WORLD_HEIGHT));
+    m_view.setCenter(clampToWorld(position.x, 0.5f * size.x, m_worldSize.x),
+                     clampToWorld(position.y, 0.5f * size.y, m_worldSize.y));
     m_renderWindow.setView(m_view);
 }
 
