@@ -8,6 +8,7 @@
 #include <SFML/System/Clock.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace fyr_gd
@@ -21,7 +22,8 @@ class DebugDraw;
 class Game
 {
 public:
-    Game(uint32_t width, uint32_t height, const std::string& title);
+    /// mapFile is the level every run plays; empty for the shipped one in the game's assets.
+    Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile = {});
 
     /// Runs start-up in the trace session "startup", then the main loop in "runtime" (its footer is written
     /// when the TraceProfiler is destroyed at process exit). Returns when the window has been closed.
@@ -38,7 +40,7 @@ private:
     /// Binds the input actions, registers the states, opens the window, binds the GUI and requests the
     /// first state (entered in the first update). Always returns true.
     bool init();
-    /// Fetches the InputManager and binds the nine actions for player 0.
+    /// Fetches the InputManager and binds the ten actions for player 0.
     void setupInput();
     /// One frame of logic: input, pending state switch, current state, debug-draw toggle, FPS title.
     void update();
@@ -54,6 +56,7 @@ private:
     uint32_t m_width;
     uint32_t m_height;
     std::string m_title;
+    std::filesystem::path m_mapFile;
     sf::RenderWindow m_window;
     GameStateManager m_gameStateManager;
     InputManager* m_inputManager = nullptr;

@@ -1,6 +1,7 @@
 #include "level/TileMapLoader.h"
 
 #include "core/PathText.h"
+#include "level/MapFileRead.h"
 #include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
@@ -413,12 +414,9 @@ std::filesystem::path resourceFolder()
 
 std::unique_ptr<tson::Map> readTileMap(const std::filesystem::path& mapPath)
 {
-    std::unique_ptr<tson::Map> map = tson::Tileson{}.parse(mapPath);
-    if (map->getStatus() == tson::ParseStatus::OK)
-        return map;
-    std::cerr << "Error loading " << std::quoted(pathText(mapPath)) << "\n"
-              << map->getStatusMessage() << "\n";
-    return nullptr;
+    MapFileRead read = readMapFile(mapPath);
+    std::cerr << read.error;
+    return std::move(read.map);
 }
 
 void loadTileSetTextures(const tson::Map& map, const std::filesystem::path& resourceFolder,

@@ -31,8 +31,8 @@ void CameraRenderComponent::update(float /*deltaTime*/)
     const sf::Vector2f position = m_gameObject.getPosition();
     // Whole world pixels: pixel centres then never fall on a tile's edge, where drawing a tile and drawing
     // the composed layers could sample neighbouring texels; and still tiles do not shimmer as it glides.
-    m_view.setCenter(std::round(clampToWorld(position.x, 0.5f * size.x, WORLD_WIDTH)),
-                     std::round(clampToWorld(position.y, 0.5f * size.y, WORLD_HEIGHT)));
+    m_view.setCenter(std::round(clampToWorld(position.x, 0.5f * size.x, m_worldSize.x)),
+                     std::round(clampToWorld(position.y, 0.5f * size.y, m_worldSize.y)));
     m_renderWindow.setView(m_view);
 }
 
