@@ -2,6 +2,7 @@
 #include "screens/MainState.h"
 #include "screens/MenuState.h"
 #include "support/PrivateAssets.h"
+#include "support/ProcessStateTestAccess.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
 
@@ -50,7 +51,9 @@ std::string travelThroughTheScreens()
 {
     ScreenRig screen;
     screen.manager.addState("MenuState", std::make_shared<MenuState>(&screen.manager, &screen.game));
-    screen.manager.addState("MainState", std::make_shared<MainState>(&screen.manager, &screen.game));
+    auto main = std::make_shared<MainState>(&screen.manager, &screen.game);
+    main->setRunSeed(fyr_gd::ProcessStateTestAccess::POWER_UP_SEED);
+    screen.manager.addState("MainState", main);
     screen.manager.addState("EndState", std::make_shared<EndState>(&screen.manager, &screen.game));
     quagmoor_test::StreamCapture err(std::cerr);
     quagmoor_test::StreamCapture sfErr(sf::err());

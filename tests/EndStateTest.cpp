@@ -1,6 +1,7 @@
 #include "screens/EndState.h"
 #include "screens/MainState.h"
 #include "screens/ScoreFile.h"
+#include "support/ProcessStateTestAccess.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
 #include "support/TextFile.h"
@@ -233,6 +234,7 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
 
         ScreenRig rig;
         auto main = std::make_shared<fyr_gd::MainState>(&rig.manager, &rig.game);
+        main->setRunSeed(fyr_gd::ProcessStateTestAccess::POWER_UP_SEED);
         auto end = std::make_shared<EndState>(&rig.manager, &rig.game);
         rig.manager.addState("MainState", main);
         rig.manager.addState("EndState", end);

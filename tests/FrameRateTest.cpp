@@ -16,6 +16,7 @@
 #include "support/MovementKeys.h"
 #include "support/PhysicsObjects.h"
 #include "support/PrivateAssets.h"
+#include "support/ProcessStateTestAccess.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
 
@@ -177,6 +178,7 @@ public:
 
     explicit KnightRun(int knights) : m_main(std::make_shared<MainState>(&m_screen.manager, &m_screen.game))
     {
+        m_main->setRunSeed(ProcessStateTestAccess::POWER_UP_SEED);
         m_assets.replace(MAP_FILE_NAME, openMapWithKnightRing(knights));
         quagmoor_test::bindMovementKeys();
         EventBus& bus = EventBus::getInstance();

@@ -7,6 +7,7 @@
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,4 +272,89 @@ TEST(GameObjectManager, AddingAndErasingDuringUpdateKeepsTheWalkIntact)
     EXPECT_EQ(victim.component->updateCount(), victimUpdates);
     EXPECT_EQ(bystanders.front().component->updateCount(), 2);
     EXPECT_EQ(reshuffling->m_spawned.front()->updateCount(), 1);
+}
+
+TEST(GameObjectManager, ObjectsAreUpdatedInTheOrderTheyWereAddedWhateverTheirAddresses)
+{
+    enum class Addresses
+    {
+        Rising,
+        Falling,
+        Alternating
+    };
+    struct Case
+    {
+        const char* what;
+        /// The ids of the objects; map objects join the level, the others replace by id.
+        std::vector<std::string> ids;
+        bool mapObjects;
+        /// How the objects' addresses run in the order they are added.
+        Addresses addresses;
+    };
+    const std::vector<std::string> twoWalls = {"Wall", "Wall"};
+    const std::vector<std::string> unnamed(12, "");
+    const std::vector<std::string> named = {"Player0", "Enemy1", "Enemy2", "Enemy3", "Enemy4", "Enemy5",
+                                            "Enemy6",  "Enemy7", "Enemy8", "Enemy9", "Enemy10"};
+    const std::vector<std::string> mixed = {"Rock", "Player0", "", "Rock", "Enemy1", "", "Rock", "Trigger"};
+    const std::vector<Case> cases = {
+        {"two walls sharing a name, the later one lower in memory", twoWalls, true, Addresses::Falling},
+        {"two walls sharing a name, the later one higher in memory", twoWalls, true, Addresses::Rising},
+        {"unnamed map objects, falling addresses", unnamed, true, Addresses::Falling},
+        {"unnamed map objects, alternating addresses", unnamed, true, Addresses::Alternating},
+        {"objects with their own ids, falling addresses", named, false, Addresses::Falling},
+        {"objects with their own ids, alternating addresses", named, false, Addresses::Alternating},
+        {"repeated and own names mixed, falling addresses", mixed, true, Addresses::Falling},
+    };
+    for (const Case& c : cases)
+    {
+        Log log;
+        std::vector<std::shared_ptr<GameObject>> objects;
+        for (std::size_t i = 0; i < c.ids.size(); ++i)
+        {
+            objects.push_back(GameObject::create(c.ids[i]));
+        }
+        std::sort(objects.begin(), objects.end());
+        if (c.addresses == Addresses::Falling)
+        {
+            std::reverse(objects.begin(), objects.end());
+        }
+        else if (c.addresses == Addresses::Alternating)
+        {
+            std::vector<std::shared_ptr<GameObject>> alternating;
+            for (std::size_t low = 0, high = objects.size(); low < high;)
+            {
+                alternating.push_back(objects[--high]);
+                if (low < high)
+                {
+                    alternating.push_back(objects[low++]);
+                }
+            }
+            objects = alternating;
+        }
+        GameObjectManager manager;
+        Log expected;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+        {
+            // The log names each object by the place it was added in, whatever its id.
+            const std::string name = "#" + std::to_string(i);
+            objects[i]->addComponent<RecordingComponent>(log, name);
+            expected.push_back(name + ".update");
+            if (c.mapObjects)
+            {
+                manager.addLevelObject(objects[i]);
+            }
+            else
+            {
+                manager.addGameObject(objects[i]);
+            }
+        }
+
+        manager.update(0.1f);
+        EXPECT_EQ(log, expected) << c.what;
+        log.clear();
+        manager.update(0.1f);
+        EXPECT_EQ(log, expected) << c.what << ", second frame";
+        objects.clear();
+        manager.shutdown();
+    }
 }

@@ -2,6 +2,7 @@
 #include "physics/ColliderComponent.h"
 #include "screens/MainState.h"
 #include "support/PrivateAssets.h"
+#include "support/ProcessStateTestAccess.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
 #include "support/TestWorkspace.h"
@@ -50,6 +51,7 @@ std::string playOneRun()
 {
     quagmoor_test::ScreenRig screen;
     auto main = std::make_shared<MainState>(&screen.manager, &screen.game);
+    main->setRunSeed(ProcessStateTestAccess::POWER_UP_SEED);
     screen.manager.addState("MainState", main);
     screen.manager.addState("EndState", std::make_shared<quagmoor_test::RecordingState>());
     StreamCapture err(std::cerr);

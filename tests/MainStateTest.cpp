@@ -10,6 +10,7 @@
 #include "physics/RigidBodyComponent.h"
 #include "rendering/CameraRenderComponent.h"
 #include "support/MovementKeys.h"
+#include "support/ProcessStateTestAccess.h"
 #include "support/ScreenTestSupport.h"
 #include "support/SpriteSheet.h"
 #include "support/StreamCapture.h"
@@ -35,7 +36,7 @@ class MainStateTestAccess
 public:
     static GameObjectManager& objects(MainState& s) { return s.m_gameObjectManager; }
     static float& powerUpTimer(MainState& s) { return s.m_powerUpTimer; }
-    static float& pointsTimer() { return MainState::m_pointsTimer; }
+    static float& pointsTimer(MainState& s) { return s.m_pointsTimer; }
     static sf::Vector2f& lastPointsPosition(MainState& s) { return s.m_lastPointsPosition; }
     static float yourScore(const MainState& s) { return s.m_yourScore; }
 };
@@ -123,6 +124,7 @@ struct RunRig
     {
         screen.manager.addState("MainState", main);
         screen.manager.addState("EndState", end);
+        main->setRunSeed(ProcessStateTestAccess::POWER_UP_SEED);
         bindGameKeys();
     }
 
@@ -253,14 +255,14 @@ TEST(MainState, EscapeLeavesTheFrameUntouchedAndEndsTheRunInTheNextFrame)
     EXPECT_GT(position.x, PLAYER_START.x + 50.f) << "walking right";
     const float scoreBefore = Access::yourScore(*run.rig.main);
     const float powerUpTimer = Access::powerUpTimer(*run.rig.main);
-    const float pointsTimer = Access::pointsTimer();
+    const float pointsTimer = Access::pointsTimer(*run.rig.main);
 
     run.rig.keyDown(sf::Keyboard::Escape);
     run.rig.frame(0.5f);
     EXPECT_EQ(run.player->getPosition(), position) << "D is still held, yet nothing moves";
     EXPECT_FLOAT_EQ(Access::yourScore(*run.rig.main), scoreBefore);
     EXPECT_FLOAT_EQ(Access::powerUpTimer(*run.rig.main), powerUpTimer);
-    EXPECT_FLOAT_EQ(Access::pointsTimer(), pointsTimer);
+    EXPECT_FLOAT_EQ(Access::pointsTimer(*run.rig.main), pointsTimer);
     EXPECT_EQ(run.rig.end->m_inits, 0);
 
     run.rig.frame(FRAME);
@@ -475,7 +477,7 @@ TEST(MainState, MovementPointNeedsAMoveAlongBothAxes)
         }
         ASSERT_EQ(frames, FRAMES_PER_SECOND) << c.what;
         EXPECT_EQ(points, before + c.points) << c.what;
-        EXPECT_FLOAT_EQ(Access::pointsTimer(), 0.f) << c.what;
+        EXPECT_FLOAT_EQ(Access::pointsTimer(*run.rig.main), 0.f) << c.what;
         if (c.points > 0)
         {
             EXPECT_EQ(Access::lastPointsPosition(*run.rig.main), run.player->getPosition()) << c.what;
@@ -913,4 +915,116 @@ TEST(MainState, AWallNamedLikeAPowerUpKeepsItsBodyWhenThePowerUpsAppearAndJump)
     rig.frames(4);
     EXPECT_NE(powerUp->getPosition(), before) << "the power-ups jumped";
     EXPECT_EQ(solidStaticBodies(), 1) << "the wall";
+}
+
+namespace
+{
+
+/// Keys held for a number of frames of FRAME.
+struct Held
+{
+    std::vector<sf::Keyboard::Key> keys;
+    int frames;
+};
+
+/// What a run left: the player's points, health and place, and where it got its last movement point.
+struct RunEnd
+{
+    int points = 0;
+    int health = 0;
+    sf::Vector2f position;
+    sf::Vector2f lastPointsPosition;
+
+    bool operator==(const RunEnd& other) const
+    {
+        return points == other.points && health == other.health && position == other.position &&
+               lastPointsPosition == other.lastPointsPosition;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const RunEnd& end)
+{
+    return out << end.points << " points, health " << end.health << " at (" << end.position.x << ", "
+               << end.position.y << "), last point at (" << end.lastPointsPosition.x << ", "
+               << end.lastPointsPosition.y << ")";
+}
+
+/// Plays one run of the rig's level with the keys, then ends it with "Exit".
+RunEnd playRun(RunRig& rig, const std::vector<Held>& script)
+{
+    rig.start();
+    for (const Held& held : script)
+    {
+        for (sf::Keyboard::Key key : held.keys)
+            rig.keyDown(key);
+        rig.frames(held.frames);
+        for (sf::Keyboard::Key key : held.keys)
+            rig.keyUp(key);
+    }
+    RunEnd end;
+    if (const std::shared_ptr<GameObject> player = rig.player())
+    {
+        end.points = player->getComponent<PointsComponent>()->m_points;
+        end.health = player->getComponent<HealthComponent>()->m_health;
+        end.position = player->getPosition();
+    }
+    end.lastPointsPosition = Access::lastPointsPosition(*rig.main);
+    rig.endRun();
+    return end;
+}
+
+std::vector<sf::Vector2f> powerUpPlaces()
+{
+    std::vector<sf::Vector2f> places;
+    for (const auto& powerUp : PowerUpManager::getInstance().m_powerUps)
+        places.push_back(powerUp->getPosition());
+    return places;
+}
+
+} // namespace
+
+TEST(MainState, ARunPlaysTheSameWhateverRunsCameBeforeItInTheProcess)
+{
+    using K = sf::Keyboard;
+    // Over the shipped level, with its knights and power-ups: walks and a dash, with movement tests
+    // between whole seconds.
+    const std::vector<Held> played = {
+        {{K::D, K::S}, 100}, {{K::Space, K::D}, 20}, {{}, 30}, {{K::A}, 70}, {{K::W, K::A}, 50}};
+    const std::vector<Held> other = {{{}, 40}, {{K::W}, 90}, {{K::D, K::Space}, 7}, {{K::D}, 25}};
+    RunRig rig;
+    const RunEnd first = playRun(rig, played);
+    EXPECT_GT(first.points, 0) << first;
+    playRun(rig, other);
+    playRun(rig, {{{K::A, K::S}, 23}});
+    EXPECT_EQ(playRun(rig, played), first);
+}
+
+TEST(MainState, RunsGivenTheSameSeedPlaceThePowerUpsAlike)
+{
+    RunRig rig;
+    rig.main->setRunSeed(42);
+    rig.start();
+    EXPECT_EQ(rig.main->getRunSeed(), 42u);
+    const std::vector<sf::Vector2f> places = powerUpPlaces();
+    ASSERT_EQ(places.size(), 15u);
+    rig.endRun();
+
+    rig.start();
+    EXPECT_EQ(powerUpPlaces(), places) << "a second run with the seed";
+    rig.endRun();
+
+    rig.main->setRunSeed(43);
+    rig.start();
+    EXPECT_NE(powerUpPlaces(), places) << "another seed";
+    rig.endRun();
+
+    rig.main->setRunSeed(std::nullopt);
+    rig.start();
+    const std::uint32_t drawn = rig.main->getRunSeed();
+    const std::vector<sf::Vector2f> drawnPlaces = powerUpPlaces();
+    rig.endRun();
+    rig.main->setRunSeed(drawn);
+    rig.start();
+    EXPECT_EQ(powerUpPlaces(), drawnPlaces) << "the seed a run drew is the one it placed them with";
+    rig.endRun();
 }

@@ -14,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 using fyr_gd::EventBusTestAccess;
@@ -475,4 +479,67 @@ TEST(PhysicsManager, CollidersThatTouchAgainRightAfterPartingDoNotBeginAnew)
         knight.reset();
         manager.shutdown();
     }
+}
+
+namespace
+{
+
+/// Every contact of a run in call order, and where each object ended.
+struct CrowdRun
+{
+    std::vector<std::pair<std::string, std::string>> contacts;
+    std::vector<sf::Vector2f> ends;
+};
+
+/// A run of its own: knights on a ring around a player above a wall walk at the player for a second.
+CrowdRun playCrowd(int knights)
+{
+    PhysicsManager manager;
+    manager.init();
+    std::vector<std::shared_ptr<fyr_gd::GameObject>> objects{
+        makeBoxObject({"Player0", 300, 300, 32, 32, b2_dynamicBody}),
+        makeBoxObject({"Wall", 200, 360, 240, 16})};
+    for (int i = 0; i < knights; ++i)
+    {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(knights);
+        objects.push_back(makeBoxObject({"Enemy" + std::to_string(i + 1), 300 + 120 * std::cos(angle),
+                                         300 + 120 * std::sin(angle), 32, 32, b2_dynamicBody}));
+    }
+    quagmoor_test::ContactLog log;
+    for (const auto& object : objects)
+        log.watch(*object);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        const sf::Vector2f player = objects[0]->getPosition();
+        for (std::size_t i = 2; i < objects.size(); ++i)
+        {
+            const sf::Vector2f toPlayer = player - objects[i]->getPosition();
+            const float length = std::hypot(toPlayer.x, toPlayer.y);
+            if (length > 0.0f)
+                objects[i]->getComponent<RigidBodyComponent>()->drive(toPlayer * (200.0f / length));
+        }
+        manager.update(1.0f / 60.0f);
+    }
+    CrowdRun run{log.calls, {}};
+    for (const auto& object : objects)
+        run.ends.push_back(object->getPosition());
+    objects.clear();
+    manager.shutdown();
+    return run;
+}
+
+} // namespace
+
+TEST(PhysicsManager, ACrowdPlaysTheSameAfterOtherRunsOfTheProcess)
+{
+    const CrowdRun first = playCrowd(6);
+    ASSERT_FALSE(first.contacts.empty()) << "the knights reach the player";
+    // Other runs leave the world's bodies and contacts behind in other numbers and orders.
+    playCrowd(11);
+    playCrowd(3);
+    const CrowdRun again = playCrowd(6);
+    EXPECT_EQ(again.contacts, first.contacts);
+    ASSERT_EQ(again.ends.size(), first.ends.size());
+    for (std::size_t i = 0; i < first.ends.size(); ++i)
+        EXPECT_EQ(again.ends[i], first.ends[i]) << "object " << i;
 }

@@ -46,23 +46,6 @@ void PowerUpManager::registerTemplate(const tson::Object& object, const std::str
     m_templates.push_back({object.getName(), object});
 }
 
-void PowerUpManager::seed(std::uint32_t value)
-{
-    m_generator.seed(value);
-    m_seeded = true;
-}
-
-std::mt19937& PowerUpManager::nextGenerator()
-{
-    if (!m_seeded)
-    {
-        // Unseeded, every sequence of draws starts from a fresh generator.
-        std::random_device device;
-        m_generator.seed(device());
-    }
-    return m_generator;
-}
-
 sf::Vector2f PowerUpManager::drawPosition(std::mt19937& generator) const
 {
     const int y = drawCoordinate(generator, m_spawnMin.y, m_spawnMax.y);
@@ -76,9 +59,8 @@ void PowerUpManager::spawnPowerUp()
     {
         return;
     }
-    std::mt19937& generator = nextGenerator();
     const int index =
-        std::uniform_int_distribution<int>(0, static_cast<int>(m_templates.size()) - 1)(generator);
+        std::uniform_int_distribution<int>(0, static_cast<int>(m_templates.size()) - 1)(m_generator);
     const PowerUpTemplate chosen = m_templates[static_cast<std::size_t>(index)];
 
     auto powerUp = GameObject::create(chosen.name + std::to_string(m_spawnCounter));
@@ -105,7 +87,7 @@ void PowerUpManager::spawnPowerUp()
         *m_renderWindow, properties.getTextureFile(m_resourceFolder), m_layerName);
     sprite->getSprite().setTextureRect(properties.getTextureRect());
 
-    const sf::Vector2f position = drawPosition(generator);
+    const sf::Vector2f position = drawPosition(m_generator);
     powerUp->setPosition(position);
     // The world is not stepping while a run starts, so the body can be moved at once.
     if (b2Body* body = rigidBody->getB2Body())
@@ -151,7 +133,7 @@ void PowerUpManager::onPowerUpContact(ColliderComponent& self, ColliderComponent
 
 void PowerUpManager::relocate(GameObject& powerUp)
 {
-    const sf::Vector2f position = drawPosition(nextGenerator());
+    const sf::Vector2f position = drawPosition(m_generator);
     powerUp.setPosition(position);
     if (auto rigidBody = powerUp.getComponent<RigidBodyComponent>())
     {

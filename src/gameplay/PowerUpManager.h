@@ -29,7 +29,8 @@ struct PowerUpTemplate
 /// Builds the power-ups of a run from the map's templates, places them at random inside the spawn area and
 /// applies them when the player touches them. A power-up never disappears: once picked up it jumps to a
 /// new random place. One instance for the process; the id counter outlives runs, the templates last until
-/// the next level is loaded.
+/// the next level is loaded. The places come from one generator, never from a global source of chance, so
+/// a run given the same seed and the same input places them the same.
 class PowerUpManager
 {
 public:
@@ -66,9 +67,9 @@ public:
     /// empty range on an axis (max below min) gives its min.
     sf::Vector2f drawPosition(std::mt19937& generator) const;
 
-    /// From now on every draw continues one generator seeded with value, so the same calls give the same
-    /// power-ups at the same places; without it each spawn and jump draws from a fresh random seed.
-    void seed(std::uint32_t value);
+    /// Starts the one generator that every spawn and jump draws from again, from value: the same calls
+    /// then give the same power-ups at the same places. Each run seeds it with its own seed when it starts.
+    void seed(std::uint32_t value) { m_generator.seed(value); }
 
     const std::vector<PowerUpTemplate>& getTemplates() const { return m_templates; }
     /// The number the next power-up's id ends in; it keeps growing over runs.
@@ -87,15 +88,11 @@ private:
 
     PowerUpManager() = default;
 
-    /// The generator of the next sequence of draws: the seeded one, or one freshly seeded at random.
-    std::mt19937& nextGenerator();
-
     std::filesystem::path m_resourceFolder;
     sf::RenderWindow* m_renderWindow = nullptr;
     std::string m_layerName;
     int m_spawnCounter = 0;
     std::mt19937 m_generator;
-    bool m_seeded = false;
     std::vector<PowerUpTemplate> m_templates;
     sf::Music m_pickupSound;
 };

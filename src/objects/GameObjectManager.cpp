@@ -4,6 +4,8 @@
 
 #include <SFML/System/Err.hpp>
 
+#include <algorithm>
+
 namespace fyr_gd
 {
 
@@ -36,16 +38,7 @@ void GameObjectManager::update(float deltaTime)
     // meanwhile stays alive until the walk is over. The snapshot's storage is kept for the next frame; an
     // update started from inside this one finds it taken and uses its own.
     std::vector<std::shared_ptr<GameObject>> walk = std::move(m_walk);
-    walk.clear();
-    walk.reserve(m_gameObjects.size() + m_sameIdObjects.size());
-    for (const auto& idAndObject : m_gameObjects)
-    {
-        walk.push_back(idAndObject.second);
-    }
-    for (const auto& addressAndObject : m_sameIdObjects)
-    {
-        walk.push_back(addressAndObject.second);
-    }
+    walk.assign(m_inOrder.begin(), m_inOrder.end());
 
     std::vector<std::shared_ptr<GameObject>> toRemove;
     for (const auto& gameObject : walk)
@@ -74,34 +67,52 @@ void GameObjectManager::update(float deltaTime)
 void GameObjectManager::shutdown()
 {
     // Emptied before the objects die, so a destructor that looks objects up sees a consistent registry.
-    auto released = std::move(m_gameObjects);
-    auto releasedSameId = std::move(m_sameIdObjects);
+    // The objects die in the order they were added, so their bodies leave the world in the same order in
+    // every run.
+    auto released = std::move(m_inOrder);
+    m_inOrder.clear();
     m_gameObjects.clear();
     m_sameIdObjects.clear();
     m_levelObjects.clear();
     released.clear();
-    releasedSameId.clear();
     removeListeners();
 }
 
 void GameObjectManager::addGameObject(const std::shared_ptr<GameObject>& gameObject)
 {
+    const bool wasHeld = holds(gameObject);
     const auto stored = m_gameObjects.find(gameObject->getId());
-    if (stored != m_gameObjects.end() && m_levelObjects.count(stored->second.get()) != 0)
+    if (stored != m_gameObjects.end() && stored->second != gameObject)
     {
-        keepBeside(gameObject->getId(), gameObject);
+        if (m_levelObjects.count(stored->second.get()) != 0)
+        {
+            keepBeside(gameObject->getId(), gameObject);
+        }
+        else
+        {
+            forgetOrder(stored->second.get());
+        }
     }
     m_sameIdObjects.erase(gameObject.get());
     m_levelObjects.erase(gameObject.get());
     m_gameObjects[gameObject->getId()] = gameObject;
+    if (!wasHeld)
+    {
+        m_inOrder.push_back(gameObject);
+    }
 }
 
 void GameObjectManager::addLevelObject(const std::shared_ptr<GameObject>& gameObject)
 {
+    const bool wasHeld = holds(gameObject);
     keepBeside(gameObject->getId(), gameObject);
     m_sameIdObjects.erase(gameObject.get());
     m_levelObjects.insert(gameObject.get());
     m_gameObjects[gameObject->getId()] = gameObject;
+    if (!wasHeld)
+    {
+        m_inOrder.push_back(gameObject);
+    }
 }
 
 void GameObjectManager::keepBeside(const std::string& id, const std::shared_ptr<GameObject>& replacement)
@@ -132,11 +143,24 @@ void GameObjectManager::removeGameObject(const std::shared_ptr<GameObject>& game
         if (stored != m_gameObjects.end())
         {
             m_levelObjects.erase(stored->second.get());
+            forgetOrder(stored->second.get());
             m_gameObjects.erase(stored);
         }
         return;
     }
     m_levelObjects.erase(gameObject.get());
+    forgetOrder(gameObject.get());
+}
+
+void GameObjectManager::forgetOrder(const GameObject* gameObject)
+{
+    const auto it = std::find_if(m_inOrder.begin(), m_inOrder.end(),
+                                 [gameObject](const std::shared_ptr<GameObject>& held)
+                                 { return held.get() == gameObject; });
+    if (it != m_inOrder.end())
+    {
+        m_inOrder.erase(it);
+    }
 }
 
 bool GameObjectManager::holds(const std::shared_ptr<GameObject>& gameObject) const

@@ -16,7 +16,8 @@ namespace fyr_gd
 /// ones marked for deletion. Fills itself from GameObjectCreateEvent between init() and shutdown().
 /// One object per id is found by getGameObject; map objects that share an id with a later one (empty or
 /// repeated names in Tiled, or a name the game gives its own objects, such as "Health3") are kept beside
-/// it, updated and released like the others, just not found by id.
+/// it, updated and released like the others, just not found by id. Objects are updated in the order they
+/// were added, so a run plays the same whatever the addresses and hashes of this process.
 class GameObjectManager
 {
 public:
@@ -31,9 +32,10 @@ public:
     /// or with addLevelObject when the event says SameIdObject::JoinsTheLevel.
     void init();
 
-    /// Updates every active object that is not marked for deletion, then removes the marked ones.
-    /// Objects may be added or removed from inside an update: the walk goes over the objects registered
-    /// when it started, skips those removed meanwhile, and new ones are updated from the next frame on.
+    /// Updates every active object that is not marked for deletion, in the order the objects were first
+    /// added, then removes the marked ones. Objects may be added or removed from inside an update: the walk
+    /// goes over the objects registered when it started, skips those removed meanwhile, and new ones are
+    /// updated from the next frame on.
     void update(float deltaTime);
 
     /// Releases the manager's references to all objects, then ends its subscriptions.
@@ -63,12 +65,16 @@ private:
 
     /// Whether the object is still one of the level's, as update() must skip objects removed meanwhile.
     bool holds(const std::shared_ptr<GameObject>& gameObject) const;
+    /// Takes the object out of m_inOrder, if it is there.
+    void forgetOrder(const GameObject* gameObject);
 
     std::unordered_map<std::string, std::shared_ptr<GameObject>> m_gameObjects;
     /// Map objects whose id a later map object took; kept for the whole level, found by address.
     std::unordered_map<const GameObject*, std::shared_ptr<GameObject>> m_sameIdObjects;
     /// The objects added with addLevelObject and still held, found by address.
     std::unordered_set<const GameObject*> m_levelObjects;
+    /// Every object held, by id or beside another, in the order it was first added: the update order.
+    std::vector<std::shared_ptr<GameObject>> m_inOrder;
     /// Storage for the snapshot that update() walks, kept so a frame does not allocate it anew.
     std::vector<std::shared_ptr<GameObject>> m_walk;
     std::vector<ListenerId> m_listeners;

@@ -42,6 +42,13 @@ PhysicsManager::~PhysicsManager()
 
 void PhysicsManager::init()
 {
+    // Each run gets a world of its own. A world that served other runs hands out broad-phase proxy ids
+    // from their free list, and those ids decide which fixture of a new contact is A (whose collider is
+    // told first and whose side the solver takes); it also keeps the last run's step time for warm
+    // starting. Either would make a run play differently after another. A world that still has bodies or
+    // queued actions stays: they would name bodies of the old world.
+    if (s_world->GetBodyCount() == 0 && s_queuedActions.empty())
+        s_world = std::make_shared<b2World>(b2Vec2(0.0f, GRAVITY_Y));
     s_world->SetContactListener(this);
     s_contactListener = this;
 

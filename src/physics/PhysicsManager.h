@@ -43,8 +43,9 @@ public:
     PhysicsManager(const PhysicsManager&) = delete;
     PhysicsManager& operator=(const PhysicsManager&) = delete;
 
-    /// Becomes the world's contact listener and starts listening for rigid bodies being created and
-    /// destroyed. Rigid bodies created before this call are not tracked.
+    /// Makes the world anew when it holds no bodies and no actions are queued, so every run starts from
+    /// the same world; becomes its contact listener and starts listening for rigid bodies being created
+    /// and destroyed. Rigid bodies created before this call are not tracked.
     void init();
 
     /// Advances the world by exactly deltaTime in stepCount(deltaTime) equal steps (contacts are reported
@@ -64,7 +65,7 @@ public:
     /// Notes when the two colliders parted, for BeginContact.
     void EndContact(b2Contact* contact) override;
 
-    /// The one world of the process; it lives until the process ends and serves every run.
+    /// The world of the current run; init() replaces an empty one, so hold it no longer than a run.
     static const std::shared_ptr<b2World>& getWorld();
 
     /// How many equal world steps a frame of deltaTime seconds takes: at least one (a frame of 0 s still

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <random>
 
 namespace fyr_gd
 {
@@ -59,8 +60,6 @@ int spawnLimit(int tiles, int tilePixels)
 }
 } // namespace
 
-float MainState::m_pointsTimer = 0.f;
-
 MainState::MainState(GameStateManager* gameStateManager, Game* game, std::filesystem::path mapFile)
     : GameState(gameStateManager, game), m_spriteManager(game->getWindow()), m_mapFile(std::move(mapFile))
 {
@@ -74,6 +73,7 @@ void MainState::init()
     m_highscores.clear();
     m_message.clear();
     m_messageSecondsLeft = 0.f;
+    m_runSeed = m_givenSeed ? *m_givenSeed : std::random_device()();
     startLevel(nullptr);
 
     if (m_music.openFromFile(MUSIC_FILE))
@@ -99,6 +99,13 @@ std::filesystem::path MainState::mapFile() const
 
 void MainState::startLevel(std::unique_ptr<tson::Map> map)
 {
+    // Nothing of an earlier run may carry over: a run given the same seed and input plays the same.
+    m_yourScore = 0.f;
+    m_powerUpTimer = 0.f;
+    m_pointsTimer = 0.f;
+    m_lastPointsPosition = {};
+    m_points = 0;
+    PowerUpManager::getInstance().seed(m_runSeed);
     m_gameObjectManager.init();
     m_spriteManager.init();
     m_physicsManager.init();
@@ -256,9 +263,6 @@ bool MainState::reloadLevel()
     // An unfinished run saves no score: the level changed under it.
     endLevel();
     startLevel(std::move(read.map));
-    m_yourScore = 0.f;
-    m_powerUpTimer = 0.f;
-    m_points = 0;
     m_message.clear();
     m_messageSecondsLeft = 0.f;
     return true;

@@ -10,8 +10,10 @@
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,12 @@ public:
     /// The message on the screen now (UTF-8), empty when none.
     const std::string& getMessage() const { return m_message; }
 
+    /// The seed of the power-up places of every run that starts from now on; without one (std::nullopt, as
+    /// at first) each run draws its own from std::random_device. A run reloaded with "reload" keeps its seed.
+    void setRunSeed(std::optional<std::uint32_t> seed) { m_givenSeed = seed; }
+    /// The seed the current (or last) run places its power-ups with.
+    std::uint32_t getRunSeed() const { return m_runSeed; }
+
     /// Moves every power-up of the run to a new random place; the bodies follow after the next world step.
     void updatePowerUpPositions();
     /// Adds n to the player's points; nothing without a "Player0" that has points.
@@ -67,7 +75,8 @@ private:
 
     /// The map file of every run.
     std::filesystem::path mapFile() const;
-    /// Starts the managers and builds the level of map with its camera (see loadLevel).
+    /// Starts the managers and builds the level of map with its camera (see loadLevel), with the run's
+    /// values (score, timers, points) at their start and the power-ups seeded with m_runSeed.
     void startLevel(std::unique_ptr<tson::Map> map);
     /// Releases the level: power-ups, objects, drawables, bodies, in that order.
     void endLevel();
@@ -106,9 +115,10 @@ private:
     /// Loaded on the first message: a monospaced font that shows paths and every letter plainly.
     sf::Font m_messageFont;
     bool m_hasMessageFont = false;
-
-    /// Time since the movement points were last tested; kept over runs for the whole process.
-    static float m_pointsTimer;
+    /// Time since the movement points were last tested.
+    float m_pointsTimer = 0.f;
+    std::optional<std::uint32_t> m_givenSeed;
+    std::uint32_t m_runSeed = 0;
 };
 
 } // namespace fyr_gd

@@ -6,7 +6,6 @@
 #include "objects/EventBus.h"
 #include "physics/DebugDraw.h"
 #include "physics/PhysicsManager.h"
-#include "screens/MainState.h"
 #include "screens/ScoreFile.h"
 
 namespace fyr_gd
@@ -26,7 +25,6 @@ void ProcessStateTestAccess::reset()
     EventBus::s_nextListenerId = 0;
     // Ends a session left open, with its footer, before the test's folder goes away.
     renew(TraceProfiler::getInstance());
-    MainState::m_pointsTimer = 0.f;
     forgetUnsavedScore();
 }
 
