@@ -105,7 +105,12 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
 
 std::string CommandLine::version()
 {
-    return std::string("quagmoor ") + QUAGMOOR_VERSION + "\n";
+    return "quagmoor " + gameVersion() + "\n";
+}
+
+std::string CommandLine::gameVersion()
+{
+    return QUAGMOOR_VERSION;
 }
 
 } // namespace fyr_gd

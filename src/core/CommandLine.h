@@ -48,6 +48,8 @@ public:
     static std::string help(const std::filesystem::path& gameFolder);
     /// "quagmoor" and the project's version, ending in a newline.
     static std::string version();
+    /// The project's version alone, such as "1.0.0".
+    static std::string gameVersion();
 
 private:
     void readMapFile(const std::string& value);

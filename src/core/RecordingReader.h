@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/Recording.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace fyr_gd
+{
+
+/// A whole recording read at once (RecordingReader::readAll).
+struct RecordingRead
+{
+    bool ok = false;
+    RecordingHeader header;
+    std::vector<RecordedFrame> frames;
+    /// Why the recording was refused; empty when ok.
+    std::string error;
+    /// What was left out of a readable recording (an incomplete last line); usually empty.
+    std::string note;
+};
+
+/// Reads a recording (see Recording.h) frame by frame, so memory stays bounded by one line whatever the
+/// file holds. Anything it cannot use (a wrong magic word, an unknown format version, a malformed line, a
+/// value out of range, a line over MAX_LINE_BYTES, over MAX_EVENTS_PER_FRAME events) stops the reading
+/// with a message naming the line. A last line without its '\n', as a crash leaves it, is left out with a
+/// note. Never throws.
+class RecordingReader
+{
+public:
+    /// What next() found.
+    enum class Next
+    {
+        Frame,
+        /// The recording is over; getNote() tells what was left out, if anything.
+        End,
+        /// getError() tells why the recording cannot be read further.
+        Error
+    };
+
+    RecordingReader() = default;
+    RecordingReader(const RecordingReader&) = delete;
+    RecordingReader& operator=(const RecordingReader&) = delete;
+
+    /// Opens file and reads its header. False, with the reason in getError(), when it cannot.
+    bool open(const std::filesystem::path& file);
+    /// The same from in, which must outlive the reader or its next open.
+    bool open(std::istream& in);
+
+    /// Valid after a successful open.
+    const RecordingHeader& getHeader() const { return m_header; }
+
+    /// Reads the next frame into frame.
+    Next next(RecordedFrame& frame);
+
+    /// Why the last open or next failed: the source, the line and the reason.
+    const std::string& getError() const { return m_error; }
+    /// What was left out at the end of a readable recording; empty when nothing was.
+    const std::string& getNote() const { return m_note; }
+
+    /// Reads the whole recording from in, refusing one of more than maxFrames frames.
+    static RecordingRead readAll(std::istream& in, std::size_t maxFrames);
+
+private:
+    enum class Line
+    {
+        Whole,
+        End,
+        Incomplete,
+        TooLong,
+        Unreadable
+    };
+
+    bool start();
+    /// Reads the next line into m_line, without its '\n' (nor a '\r' before it).
+    Line readLine();
+    /// Reads a header line that must begin with word; its other words land in m_words.
+    bool readHeaderLine(const char* word);
+    bool readHeader();
+    bool readFrame(RecordedFrame& frame);
+    /// Sets the error about the current line and returns false.
+    bool fail(const std::string& why);
+
+    std::ifstream m_file;
+    std::istream* m_in = nullptr;
+    std::string m_source;
+    std::uint64_t m_lineNumber = 0;
+    std::string m_line;
+    std::vector<std::string> m_words;
+    RecordingHeader m_header;
+    std::string m_error;
+    std::string m_note;
+    bool m_failed = false;
+};
+
+} // namespace fyr_gd

@@ -1,0 +1,404 @@
+// The recording of a run: what the writer writes reads back exactly, a file cut off by a crash reads up to
+// its last whole frame, and no file, however broken or hostile, makes the reader crash or take memory
+// without bounds.
+#include "core/FileHash.h"
+#include "core/RecordingReader.h"
+#include "core/RecordingWriter.h"
+#include "support/Recordings.h"
+#include "support/StreamCapture.h"
+#include "support/TextFile.h"
+
+#include <SFML/System/Err.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using fyr_gd::RecordedFrame;
+using fyr_gd::RecordingHeader;
+using fyr_gd::RecordingRead;
+using fyr_gd::RecordingReader;
+using fyr_gd::RecordingWriter;
+using namespace quagmoor_test;
+using K = sf::Keyboard;
+using E = sf::Event;
+
+namespace
+{
+
+constexpr std::size_t MANY_FRAMES = 1000000;
+
+RecordingHeader header(std::uint32_t seed = 7)
+{
+    return {"1.0.0", 0x0123456789abcdefull, seed, {}};
+}
+
+RecordingRead readRecording(const std::string& text, std::size_t maxFrames = MANY_FRAMES)
+{
+    std::istringstream in(text);
+    return RecordingReader::readAll(in, maxFrames);
+}
+
+/// A header that reads, then the given lines.
+std::string withHeader(const std::string& lines)
+{
+    return "quagmoor-recording 1\ngame 1.0.0\nmap fnv1a64:0123456789abcdef\nseed 7\nheld\n" + lines;
+}
+
+/// Frame times that must come back bit for bit: common frame rates, the cap, 0, the smallest float, the float
+/// just above 1/60, and the longest a recording keeps.
+const std::vector<float> TIMES = {1.0f / 60.0f,
+                                  1.0f / 144.0f,
+                                  0.1f,
+                                  0.0f,
+                                  std::numeric_limits<float>::denorm_min(),
+                                  std::nextafter(1.0f / 60.0f, 1.0f),
+                                  1.0f};
+
+std::vector<RecordedFrame> manyFrames(int count)
+{
+    std::vector<RecordedFrame> frames;
+    for (int i = 0; i < count; ++i)
+    {
+        RecordedFrame frame{TIMES[static_cast<std::size_t>(i) % TIMES.size()], {}};
+        if (i % 3 == 0)
+            frame.events.push_back(keyEvent(E::KeyPressed, static_cast<K::Key>(i % K::KeyCount)));
+        if (i % 5 == 0)
+            frame.events.push_back(keyEvent(E::KeyReleased, static_cast<K::Key>((i / 5) % K::KeyCount)));
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(Recording, WhatIsWrittenReadsBackExactly)
+{
+    struct Case
+    {
+        const char* what;
+        RecordingHeader header;
+        std::vector<RecordedFrame> frames;
+    };
+    std::vector<sf::Event> thousandEvents;
+    for (std::size_t i = 0; i < fyr_gd::recording::MAX_EVENTS_PER_FRAME; ++i)
+        thousandEvents.push_back(joystickMoveEvent(7, sf::Joystick::PovY, -100.0f));
+    const std::vector<Case> cases = {
+        {"no frames", header(), {}},
+        {"a press and a release in one frame",
+         header(),
+         {{1.0f / 60.0f, {keyEvent(E::KeyPressed, K::D), keyEvent(E::KeyReleased, K::D)}},
+          {1.0f / 60.0f, {}}}},
+        {"focus lost and gained, with keys between",
+         header(),
+         {{0.02f, {keyEvent(E::KeyPressed, K::W), focusEvent(E::LostFocus)}},
+          {0.1f, {focusEvent(E::GainedFocus), keyEvent(E::KeyPressed, K::A)}}}},
+        {"an unknown key, and the first and last keys",
+         header(),
+         {{0.0f,
+           {keyEvent(E::KeyPressed, K::Unknown), keyEvent(E::KeyPressed, K::A),
+            keyEvent(E::KeyReleased, K::Pause)}}}},
+        {"joystick buttons and axes",
+         header(),
+         {{1.0f / 144.0f,
+           {joystickButtonEvent(E::JoystickButtonPressed, 0, 3),
+            joystickButtonEvent(E::JoystickButtonReleased, 7, sf::Joystick::ButtonCount - 1),
+            joystickMoveEvent(1, sf::Joystick::X, 37.5f), joystickMoveEvent(0, sf::Joystick::R, -0.0f),
+            joystickMoveEvent(2, sf::Joystick::PovX, 100.0f),
+            joystickMoveEvent(3, sf::Joystick::V, std::nextafter(-100.0f, 0.0f))}}}},
+        {"the most events a frame keeps", header(), {{0.016f, thousandEvents}}},
+        {"held keys and the largest seed and hash",
+         {"1.0.0-rc1+build.7", UINT64_MAX, UINT32_MAX, {K::D, K::A, K::Pause}},
+         {{0.05f, {keyEvent(E::KeyReleased, K::D)}}}},
+        {"many frames with every kind of time", header(0), manyFrames(5000)},
+    };
+    for (const Case& c : cases)
+    {
+        const RecordingRead read = readRecording(recordingText(c.header, c.frames));
+        ASSERT_TRUE(read.ok) << c.what << ": " << read.error;
+        EXPECT_EQ(read.note, "") << c.what;
+        EXPECT_EQ(read.header.gameVersion, c.header.gameVersion) << c.what;
+        EXPECT_EQ(read.header.mapHash, c.header.mapHash) << c.what;
+        EXPECT_EQ(read.header.seed, c.header.seed) << c.what;
+        EXPECT_EQ(read.header.heldKeys, c.header.heldKeys) << c.what;
+        EXPECT_EQ(describe(read.frames), describe(c.frames)) << c.what;
+    }
+}
+
+TEST(Recording, TheFormatIsOneHeaderAndALineAFrame)
+{
+    const std::string text =
+        recordingText({"1.0.0", 0xcbf29ce484222325ull, 42, {K::W}},
+                      {{1.0f / 60.0f, {keyEvent(E::KeyPressed, K::D), keyEvent(E::KeyReleased, K::D)}},
+                       {0.0f, {focusEvent(E::LostFocus), joystickMoveEvent(1, sf::Joystick::Y, 1.0f)}}});
+    EXPECT_EQ(text, "quagmoor-recording 1\ngame 1.0.0\nmap fnv1a64:cbf29ce484222325\nseed 42\nheld 22\n"
+                    "f 3c888889 kp 3 kr 3\nf 00000000 fl ja 1 1 3f800000\n");
+}
+
+TEST(Recording, AFileBeingWrittenReadsUpToItsLastFrame)
+{
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.open("run.rec", header()));
+    RecordingReader reader;
+    RecordedFrame frame;
+    for (int i = 1; i <= 3; ++i)
+    {
+        writer.addEvent(keyEvent(E::KeyPressed, K::S));
+        writer.endFrame(1.0f / 60.0f);
+        ASSERT_TRUE(reader.open("run.rec")) << reader.getError();
+        int frames = 0;
+        while (reader.next(frame) == RecordingReader::Next::Frame)
+            ++frames;
+        EXPECT_EQ(frames, i) << "each frame is in the file as soon as it ends";
+        EXPECT_EQ(reader.getError(), "");
+    }
+    EXPECT_EQ(writer.getFrameCount(), 3u);
+}
+
+TEST(Recording, ARecordingCutAnywhereReadsItsWholeFramesOrSaysItEndsInTheHeader)
+{
+    const std::vector<RecordedFrame> frames = {
+        {0.02f, {keyEvent(E::KeyPressed, K::D)}}, {0.02f, {}}, {0.1f, {keyEvent(E::KeyReleased, K::D)}}};
+    const std::string whole = recordingText(header(), frames);
+    const std::size_t headerBytes = withHeader("").size();
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut)
+    {
+        const RecordingRead read = readRecording(whole.substr(0, cut));
+        if (cut < headerBytes)
+        {
+            EXPECT_FALSE(read.ok) << "cut at " << cut;
+            EXPECT_NE(read.error, "") << "cut at " << cut;
+            continue;
+        }
+        ASSERT_TRUE(read.ok) << "cut at " << cut << ": " << read.error;
+        const std::string framesPart = whole.substr(headerBytes, cut - headerBytes);
+        const std::size_t wholeLines =
+            static_cast<std::size_t>(std::count(framesPart.begin(), framesPart.end(), '\n'));
+        EXPECT_EQ(describe(read.frames),
+                  describe({frames.begin(), frames.begin() + static_cast<long>(wholeLines)}))
+            << "cut at " << cut;
+        if (whole[cut - 1] == '\n')
+            EXPECT_EQ(read.note, "") << "cut at " << cut;
+        else
+            EXPECT_EQ(read.note, "recording: line " + std::to_string(6 + wholeLines) +
+                                     " is incomplete (the recording was cut off there) and was left out")
+                << "cut at " << cut;
+    }
+}
+
+TEST(RecordingReader, RefusesBrokenAndHostileRecordingsNamingTheLine)
+{
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::string error;
+    };
+    const std::string longLine = "f 3c888889" + std::string(20000, ' ') + "\n";
+    std::string tooManyEvents = "f 3c888889";
+    for (std::size_t i = 0; i <= fyr_gd::recording::MAX_EVENTS_PER_FRAME; ++i)
+        tooManyEvents += " fl";
+    const std::string events = "needs a key code from -1 to 100";
+    const std::vector<Case> cases = {
+        {"an empty file", "", "line 1: the file is empty, not a Quagmoor recording"},
+        {"another magic word", "quagmore-recording 1\n", "line 1: not a Quagmoor recording"},
+        {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "line 1: not a Quagmoor recording"},
+        {"a first line without end", std::string(1 << 20, 'q'), "line 1: not a Quagmoor recording"},
+        {"a newer format", "quagmoor-recording 2\n",
+         "line 1: format version 2 is not known (this game reads format 1)"},
+        {"a format that is no number", "quagmoor-recording one\n",
+         "line 1: the format version is not a number"},
+        {"a format beyond any number", "quagmoor-recording 99999999999999999999999\n",
+         "line 1: the format version is not a number"},
+        {"a header cut short", "quagmoor-recording 1\ngame 1.0.0\n",
+         "line 3: the recording ends inside its header"},
+        {"the seed before the game", "quagmoor-recording 1\nseed 7\n", "line 2: expected \"game\""},
+        {"a version of 65 bytes", "quagmoor-recording 1\ngame " + std::string(65, '1') + "\n",
+         "line 2: expected \"game\" and the game's version"},
+        {"a hash of 15 digits", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcde\n",
+         "line 3: expected \"map fnv1a64:\" and 16 hex digits"},
+        {"another kind of hash", "quagmoor-recording 1\ngame 1\nmap crc32:01234567\n",
+         "line 3: expected \"map fnv1a64:\" and 16 hex digits"},
+        {"a hash that is not hex", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdeg\n",
+         "line 3: expected \"map fnv1a64:\" and 16 hex digits"},
+        {"a seed beyond 32 bits",
+         "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 4294967296\n",
+         "line 4: expected \"seed\" and a number from 0 to 4294967295"},
+        {"a negative seed", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdef\nseed -1\n",
+         "line 4: expected \"seed\""},
+        {"a held key beyond the keyboard",
+         "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld 3 101\n",
+         "line 5: the held key \"101\" is not a key of the keyboard"},
+        {"a key held twice", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld 3 3\n",
+         "line 5: the key 3 is held twice"},
+        {"another kind of line", withHeader("g 3c888889\n"), "line 6: expected a frame"},
+        {"a frame without time", withHeader("f\n"), "line 6: expected a frame"},
+        {"a time of 7 digits", withHeader("f 3c88888\n"),
+         "line 6: the frame time \"3c88888\" is not a float's"},
+        {"a time that is not a number", withHeader("f 7fc00000\n"),
+         "line 6: the frame time is not within 0 .. 1 s"},
+        {"an endless time", withHeader("f 7f800000\n"), "line 6: the frame time is not within 0 .. 1 s"},
+        {"a negative time", withHeader("f bf800000\n"), "line 6: the frame time is not within 0 .. 1 s"},
+        {"two seconds", withHeader("f 40000000\n"), "line 6: the frame time is not within 0 .. 1 s"},
+        {"a malformed line after a good one", withHeader("f 3c888889\nf 3c888889 kp\n"),
+         "line 7: \"kp\" " + events},
+        {"a key beyond the keyboard", withHeader("f 3c888889 kp 101\n"), "line 6: \"kp\" " + events},
+        {"a key below unknown", withHeader("f 3c888889 kr -2\n"), "line 6: \"kr\" " + events},
+        {"a key with letters", withHeader("f 3c888889 kp 3x\n"), "line 6: \"kp\" " + events},
+        {"a key beyond any number", withHeader("f 3c888889 kp 99999999999999999999999999\n"),
+         "line 6: \"kp\" " + events},
+        {"an unknown event", withHeader("f 3c888889 zz\n"), "line 6: unknown event \"zz\""},
+        {"a ninth joystick", withHeader("f 3c888889 jp 8 0\n"), "line 6: \"jp\" needs a joystick below 8"},
+        {"a button beyond the joystick's", withHeader("f 3c888889 jr 0 32\n"),
+         "line 6: \"jr\" needs a joystick below 8 and a button below 32"},
+        {"a ninth axis", withHeader("f 3c888889 ja 0 8 00000000\n"),
+         "line 6: \"ja\" needs a joystick below 8"},
+        {"an axis at NaN", withHeader("f 3c888889 ja 0 0 7fc00000\n"), "line 6: \"ja\" needs"},
+        {"an axis beyond 100", withHeader("f 3c888889 ja 0 0 42c80001\n"), "line 6: \"ja\" needs"},
+        {"an axis without position", withHeader("f 3c888889 ja 0 0\n"), "line 6: \"ja\" needs"},
+        {"too many events in a frame", withHeader(tooManyEvents + "\n"),
+         "line 6: more than 1000 events in one frame"},
+        {"a very long line", withHeader(longLine), "line 6: longer than 16384 bytes"},
+        {"a very long last line without end", withHeader(std::string(1 << 20, 'f')),
+         "line 6: longer than 16384 bytes"},
+    };
+    for (const Case& c : cases)
+    {
+        const RecordingRead read = readRecording(c.text);
+        EXPECT_FALSE(read.ok) << c.what;
+        EXPECT_TRUE(read.frames.empty()) << c.what;
+        EXPECT_EQ(read.error.rfind("recording: " + c.error, 0), 0u) << c.what << ": " << read.error;
+    }
+}
+
+TEST(RecordingReader, ReadsLinesEndedTheWindowsWayAndBlanksBetweenWords)
+{
+    const RecordingRead read =
+        readRecording("quagmoor-recording 1\r\ngame 1.0.0\r\nmap  fnv1a64:0123456789abcdef\r\n"
+                      "seed 7 \r\nheld\r\nf 3c888889  kp 3\r\n");
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(describe(read.frames), describe({{1.0f / 60.0f, {keyEvent(E::KeyPressed, K::D)}}}));
+}
+
+TEST(RecordingReader, RefusesMoreFramesThanTheCallerTakes)
+{
+    const std::string text = recordingText(header(), manyFrames(11));
+    EXPECT_TRUE(readRecording(text, 11).ok);
+    const RecordingRead read = readRecording(text, 10);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error, "recording: more than 10 frames");
+    EXPECT_TRUE(read.frames.empty());
+}
+
+TEST(RecordingReader, AMissingFileIsNamedInTheError)
+{
+    RecordingReader reader;
+    EXPECT_FALSE(reader.open("missing.rec"));
+    EXPECT_EQ(reader.getError(), "missing.rec: cannot be opened");
+    RecordedFrame frame;
+    EXPECT_EQ(reader.next(frame), RecordingReader::Next::Error);
+}
+
+TEST(RecordingWriter, KeepsOnlyInputEventsAndAtMostAThousandAFrame)
+{
+    std::ostringstream out;
+    RecordingWriter writer;
+    ASSERT_TRUE(writer.open(out, header()));
+    sf::Event mouse{};
+    mouse.type = E::MouseMoved;
+    sf::Event resized{};
+    resized.type = E::Resized;
+    writer.addEvent(mouse);
+    writer.addEvent(resized);
+    writer.addEvent(keyEvent(E::KeyPressed, static_cast<K::Key>(K::KeyCount)));
+    writer.addEvent(joystickMoveEvent(0, sf::Joystick::X, std::nanf("")));
+    writer.endFrame(0.01f);
+    StreamCapture err(sf::err());
+    for (std::size_t i = 0; i < fyr_gd::recording::MAX_EVENTS_PER_FRAME + 5; ++i)
+        writer.addEvent(focusEvent(E::LostFocus));
+    writer.endFrame(0.01f);
+    EXPECT_EQ(err.text(),
+              "The recording (stream) keeps only 1000 events of frame 2; it will not replay exactly\n");
+
+    const RecordingRead read = readRecording(out.str());
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.frames.size(), 2u);
+    EXPECT_TRUE(read.frames[0].events.empty());
+    EXPECT_EQ(read.frames[1].events.size(), fyr_gd::recording::MAX_EVENTS_PER_FRAME);
+}
+
+TEST(RecordingWriter, StopsWithAMessageAtWhatItCannotRecord)
+{
+    struct Case
+    {
+        const char* what;
+        RecordingHeader header;
+        float time;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a version with a space",
+         {"1.0 beta", 0, 0, {}},
+         0.0f,
+         "The recording (stream) stops: the game version \"1.0 beta\" cannot be recorded\n"},
+        {"a held key beyond the keyboard",
+         {"1.0.0", 0, 0, {static_cast<K::Key>(K::KeyCount)}},
+         0.0f,
+         "The recording (stream) stops: the held key 101 is not a key of the keyboard\n"},
+        {"a frame time that is not a number", header(), std::nanf(""),
+         "The recording (stream) stops: frame 1 has the time nan s, outside 0 .. 1 s\n"},
+        {"a negative frame time", header(), -0.5f,
+         "The recording (stream) stops: frame 1 has the time -0.500000 s, outside 0 .. 1 s\n"},
+    };
+    for (const Case& c : cases)
+    {
+        std::ostringstream out;
+        RecordingWriter writer;
+        StreamCapture err(sf::err());
+        if (writer.open(out, c.header))
+            writer.endFrame(c.time);
+        EXPECT_FALSE(writer.isOpen()) << c.what;
+        EXPECT_EQ(err.text(), c.message) << c.what;
+        writer.endFrame(0.01f);
+        EXPECT_EQ(writer.getFrameCount(), 0u) << c.what << ": nothing is written after the stop";
+    }
+}
+
+TEST(RecordingWriter, AFileThatCannotBeWrittenIsReported)
+{
+    RecordingWriter writer;
+    StreamCapture err(sf::err());
+    EXPECT_FALSE(writer.open(std::filesystem::path("no-such-folder") / "run.rec", header()));
+    EXPECT_EQ(err.text(), "Could not write the recording no-such-folder/run.rec\n");
+    EXPECT_FALSE(writer.isOpen());
+}
+
+TEST(FileHash, IsFnv1a64OfTheBytes)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::uint64_t hash;
+    };
+    // The published FNV-1a 64 values of these texts.
+    const std::vector<Case> cases = {
+        {"", 0xcbf29ce484222325ull}, {"a", 0xaf63dc4c8601ec8cull}, {"foobar", 0x85944171f73967e8ull}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(fyr_gd::fnv1a64(c.bytes), c.hash) << c.bytes;
+        writeText("hashed.bin", c.bytes);
+        EXPECT_EQ(fyr_gd::fnv1a64OfFile("hashed.bin"), c.hash) << c.bytes;
+    }
+    const std::string large(200000, 'x');
+    writeText("large.bin", large);
+    EXPECT_EQ(fyr_gd::fnv1a64OfFile("large.bin"), fyr_gd::fnv1a64(large)) << "read in pieces, hashed whole";
+    EXPECT_EQ(fyr_gd::fnv1a64OfFile("missing.bin"), std::nullopt);
+    std::filesystem::create_directory("folder");
+    EXPECT_EQ(fyr_gd::fnv1a64OfFile("folder"), std::nullopt);
+}
