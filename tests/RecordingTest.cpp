@@ -221,6 +221,8 @@ TEST(RecordingReader, RefusesBrokenAndHostileRecordingsNamingTheLine)
         {"the seed before the game", "quagmoor-recording 1\nseed 7\n", "line 2: expected \"game\""},
         {"a version of 65 bytes", "quagmoor-recording 1\ngame " + std::string(65, '1') + "\n",
          "line 2: expected \"game\" and the game's version"},
+        {"a version with a control character", "quagmoor-recording 1\ngame 1.0\x01\n",
+         "line 2: expected \"game\" and the game's version (printable characters, at most 64)"},
         {"a hash of 15 digits", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcde\n",
          "line 3: expected \"map fnv1a64:\" and 16 hex digits"},
         {"another kind of hash", "quagmoor-recording 1\ngame 1\nmap crc32:01234567\n",

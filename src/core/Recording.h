@@ -52,6 +52,17 @@ const char* const JOYSTICK_PRESSED_TAG = "jp";
 const char* const JOYSTICK_RELEASED_TAG = "jr";
 const char* const JOYSTICK_MOVED_TAG = "ja";
 
+/// A game version that a header can hold: 1 to MAX_VERSION_BYTES printable ASCII characters, no blanks.
+inline bool isVersionText(const std::string& version)
+{
+    if (version.empty() || version.size() > MAX_VERSION_BYTES)
+        return false;
+    for (const char c : version)
+        if (c <= ' ' || c > '~')
+            return false;
+    return true;
+}
+
 /// A frame time that a recording can hold: finite and within 0 .. MAX_FRAME_TIME.
 inline bool isValidFrameTime(float seconds)
 {

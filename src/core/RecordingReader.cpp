@@ -218,8 +218,9 @@ bool RecordingReader::readHeader()
 
     if (!readHeaderLine("game"))
         return false;
-    if (m_words.size() != 1 || m_words[0].size() > recording::MAX_VERSION_BYTES)
-        return fail("expected \"game\" and the game's version");
+    if (m_words.size() != 1 || !recording::isVersionText(m_words[0]))
+        return fail("expected \"game\" and the game's version (printable characters, at most " +
+                    std::to_string(recording::MAX_VERSION_BYTES) + ")");
     m_header.gameVersion = m_words[0];
 
     if (!readHeaderLine("map"))

@@ -26,16 +26,6 @@ std::string floatBits(float value)
     return text;
 }
 
-bool isVersionText(const std::string& version)
-{
-    if (version.empty() || version.size() > recording::MAX_VERSION_BYTES)
-        return false;
-    for (const char c : version)
-        if (c <= ' ' || c > '~')
-            return false;
-    return true;
-}
-
 bool isKeyboardKey(int code)
 {
     return code >= 0 && code < sf::Keyboard::KeyCount;
@@ -109,7 +99,7 @@ bool RecordingWriter::open(std::ostream& out, const RecordingHeader& header)
 
 bool RecordingWriter::start(const RecordingHeader& header)
 {
-    if (!isVersionText(header.gameVersion))
+    if (!recording::isVersionText(header.gameVersion))
     {
         fail("the game version \"" + header.gameVersion + "\" cannot be recorded");
         return false;
