@@ -14,6 +14,7 @@
 #include "support/ScreenTestSupport.h"
 #include "support/SpriteSheet.h"
 #include "support/StreamCapture.h"
+#include "support/TestLevel.h"
 #include "support/TestWorkspace.h"
 #include "support/TextFile.h"
 
@@ -52,60 +53,6 @@ namespace
 /// Frames of 1/64 s: their sums (2 s of cooldown, 1 s between movement tests) are exact in single precision.
 constexpr float FRAME = 1.f / 64.f;
 constexpr int FRAMES_PER_SECOND = 64;
-/// Where the test level's player starts: far enough from the world's corner for the camera to centre it.
-const sf::Vector2f PLAYER_START(1000.f, 800.f);
-
-/// The test level: a 100 x 50 map of 32 px tiles without tiles (the shipped level's size, so the camera
-/// follows the player as far as in the game), on the layer "GameObjects" the player at
-/// PLAYER_START with playerIndex as "InputPlayerIdx", and the steered "Enemy1" on the same line at enemyX.
-std::string levelMap(int playerIndex, int enemyX)
-{
-    const auto sprite = [](const std::string& name, int x, const std::string& role)
-    {
-        return R"({"name": ")" + name + R"(", "type": "Sprite", "x": )" + std::to_string(x) +
-               R"(, "y": 800, "width": 32, "height": 32, "properties": [
-            {"name": "Texture", "type": "string", "value": ")" +
-               name + R"(.png"},
-            {"name": "Columns", "type": "int", "value": 4}, {"name": "Rows", "type": "int", "value": 4},
-            {"name": "AnimationSpeed", "type": "float", "value": 0.1}, )" +
-               role + "]}";
-    };
-    return R"({"width": 100, "height": 50, "tilewidth": 32, "tileheight": 32, "orientation": "orthogonal",
-        "infinite": false, "tilesets": [], "layers": [{"name": "GameObjects", "type": "objectgroup",
-        "objects": [)" +
-           sprite("Player0", static_cast<int>(PLAYER_START.x),
-                  R"({"name": "InputPlayerIdx", "type": "int", "value": )" + std::to_string(playerIndex) +
-                      "}") +
-           ", " + sprite("Enemy1", enemyX, R"({"name": "InputEnemyIdx", "type": "int", "value": 1})") +
-           "]}]}";
-}
-
-/// While it lives the working folder is level/bin, whose "../assets" holds the test level's map, its sprite
-/// sheets, and the game's font and sounds.
-class InTestLevel
-{
-public:
-    InTestLevel(int playerIndex, int enemyX) : m_old(std::filesystem::current_path())
-    {
-        const std::filesystem::path assets = workDir() / "level" / "assets";
-        std::filesystem::create_directories(assets);
-        std::filesystem::create_directories(workDir() / "level" / "bin");
-        // A white player and a red enemy.
-        writeSpriteSheet("level/assets/Player0.png", 128, 128);
-        sf::Image enemy;
-        enemy.create(128, 128, sf::Color::Red);
-        enemy.saveToFile((assets / "Enemy1.png").string());
-        writeText((assets / MAP_FILE_NAME).string(), levelMap(playerIndex, enemyX));
-        for (const char* shared : {"ARCADECLASSIC.TTF", "consolab.ttf", "Musik"})
-            linkOrCopy(sourceDir() / "assets" / shared, assets / shared);
-        std::filesystem::current_path(workDir() / "level" / "bin");
-    }
-    ~InTestLevel() { std::filesystem::current_path(m_old); }
-
-private:
-    std::filesystem::path m_old;
-};
-
 /// The game's key bindings, as the game makes them at start-up.
 void bindGameKeys()
 {

@@ -36,6 +36,8 @@ public:
 
 private:
     friend class GameFrameAccess;
+    /// Binds the game's keys through setupInput, so a replay reads the keys as the game does.
+    friend class HeadlessRun;
 
     /// Binds the input actions, registers the states, opens the window, binds the GUI and requests the
     /// first state (entered in the first update). Always returns true.

@@ -19,6 +19,8 @@ public:
     /// Requests a switch for the next update(). Replaces an earlier pending request; an unknown name
     /// cancels it, and requesting the current state does nothing.
     void setState(const std::string& name);
+    /// A switch to another state was requested and is not yet carried out.
+    bool isSwitchPending() const { return m_futureState != nullptr && m_futureState != m_currentState; }
     /// Carries out a pending switch (old exit, new init), then updates the current state.
     void update(float deltaTime);
     /// Draws the current state, if any.

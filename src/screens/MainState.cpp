@@ -245,6 +245,11 @@ void MainState::addPoints(int n)
         points->m_points += n;
 }
 
+std::shared_ptr<GameObject> MainState::getPlayer() const
+{
+    return m_gameObjectManager.getGameObject(PLAYER_ID);
+}
+
 int MainState::getYourScore() const
 {
     return static_cast<int>(m_yourScore);
@@ -347,8 +352,11 @@ void MainState::exit()
         m_points = points->m_points;
     endLevel();
     m_music.stop();
-    savePointsToHighscoreFile(HIGHSCORE_FILE, m_points);
-    saveCurrentScoreToFile(SCORE_FILE);
+    if (m_savesScores)
+    {
+        savePointsToHighscoreFile(HIGHSCORE_FILE, m_points);
+        saveCurrentScoreToFile(SCORE_FILE);
+    }
     m_yourScore = 0.f;
 }
 

@@ -61,6 +61,13 @@ public:
     void setRunSeed(std::optional<std::uint32_t> seed) { m_givenSeed = seed; }
     /// The seed the current (or last) run places its power-ups with.
     std::uint32_t getRunSeed() const { return m_runSeed; }
+    /// The map file of every run: the one given, or the shipped level in the game's assets.
+    std::filesystem::path mapFile() const;
+    /// Whether leaving a run saves its points into the score files; true at first. A replayed run is not
+    /// the player's and saves nothing.
+    void setSavesScores(bool saves) { m_savesScores = saves; }
+    /// The run's "Player0", or an empty pointer (with the not-found line on sf::err()) when there is none.
+    std::shared_ptr<GameObject> getPlayer() const;
 
     /// Moves every power-up of the run to a new random place; the bodies follow after the next world step.
     void updatePowerUpPositions();
@@ -73,8 +80,6 @@ private:
     friend class MainStateTestAccess;
     friend class ProcessStateTestAccess;
 
-    /// The map file of every run.
-    std::filesystem::path mapFile() const;
     /// Starts the managers and builds the level of map with its camera (see loadLevel), with the run's
     /// values (score, timers, points) at their start and the power-ups seeded with m_runSeed.
     void startLevel(std::unique_ptr<tson::Map> map);
@@ -119,6 +124,7 @@ private:
     float m_pointsTimer = 0.f;
     std::optional<std::uint32_t> m_givenSeed;
     std::uint32_t m_runSeed = 0;
+    bool m_savesScores = true;
 };
 
 } // namespace fyr_gd

@@ -1,0 +1,195 @@
+// A recording played with no window: the same recording ends the same way every time, in one process as
+// in another, and a recording of another game version or another map is refused with the reason.
+#include "core/HeadlessRun.h"
+#include "core/CommandLine.h"
+#include "core/FileHash.h"
+#include "core/RecordingWriter.h"
+#include "gameplay/PlayerMoveComponent.h"
+#include "level/TileMapLoader.h"
+#include "support/Recordings.h"
+#include "support/StreamCapture.h"
+#include "support/TestLevel.h"
+
+#include <SFML/System/Err.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using fyr_gd::HeadlessRun;
+using fyr_gd::RecordedFrame;
+using fyr_gd::RecordingHeader;
+using fyr_gd::RunOutcome;
+using namespace quagmoor_test;
+using K = sf::Keyboard;
+using E = sf::Event;
+
+namespace
+{
+
+constexpr float FRAME = 1.0f / 60.0f;
+/// The test level's map as the game finds it from level/bin.
+const std::filesystem::path LEVEL_MAP = std::filesystem::path("..") / "assets" / fyr_gd::MAP_FILE_NAME;
+
+/// A header that fits this game and the test level.
+RecordingHeader levelHeader()
+{
+    return {fyr_gd::CommandLine::gameVersion(), fyr_gd::fnv1a64OfFile(LEVEL_MAP).value_or(0), 11, {}};
+}
+
+/// D held for walkingFrames frames of 1/60 s, then Escape pressed in the next.
+std::vector<RecordedFrame> walkRightThenEscape(int walkingFrames)
+{
+    std::vector<RecordedFrame> frames(static_cast<std::size_t>(walkingFrames), {FRAME, {}});
+    frames.front().events.push_back(keyEvent(E::KeyPressed, K::D));
+    frames.push_back({FRAME, {keyEvent(E::KeyPressed, K::Escape)}});
+    return frames;
+}
+
+std::string hex16(std::uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+RunOutcome replay(HeadlessRun& run, const std::string& recording)
+{
+    std::istringstream in(recording);
+    StreamCapture err(sf::err());
+    EXPECT_TRUE(run.play(in)) << run.getError();
+    return run.getOutcome();
+}
+
+} // namespace
+
+TEST(HeadlessRun, WalkingRightThenEscapeEndsTheSameWayEveryTime)
+{
+    InTestLevel level(0, -3000);
+    const std::string recording = recordingText(levelHeader(), walkRightThenEscape(120));
+
+    HeadlessRun run;
+    const RunOutcome first = replay(run, recording);
+    EXPECT_EQ(first.endReason, "escape");
+    EXPECT_EQ(first.frames, 121u) << "the frame of Escape counts";
+    EXPECT_EQ(first.health, 100);
+    EXPECT_EQ(first.points, 1) << "the first movement test, far from (0, 0); none after walking level";
+    // Two seconds at the walking speed; only the world's faint gravity moves it down.
+    const float walked = PLAYER_START.x + 2.0f * fyr_gd::PlayerMoveComponent::WALK_FACTOR *
+                                              fyr_gd::PlayerMoveComponent::REFERENCE_FRAME_TIME;
+    EXPECT_NEAR(first.playerPosition.x, walked, 1.0f);
+    EXPECT_NEAR(first.playerPosition.y, PLAYER_START.y, 1.0f);
+
+    const RunOutcome again = replay(run, recording);
+    EXPECT_EQ(again.toJson(), first.toJson()) << "the same run object plays it again";
+    HeadlessRun another;
+    EXPECT_EQ(replay(another, recording).toJson(), first.toJson()) << "another run object";
+    EXPECT_EQ(first.playerPosition, again.playerPosition) << "to the last bit";
+    EXPECT_FALSE(std::filesystem::exists("highscores.txt")) << "a replay saves no score";
+    EXPECT_FALSE(std::filesystem::exists("score.txt")) << "a replay saves no score";
+}
+
+TEST(HeadlessRun, TheOutcomeIsOneLineOfJson)
+{
+    RunOutcome outcome;
+    outcome.points = 12;
+    outcome.health = 0;
+    outcome.frames = 4321;
+    outcome.endReason = "health";
+    outcome.playerPosition = {1833.5f, -2.25f};
+    EXPECT_EQ(outcome.toJson(),
+              R"({"points":12,"health":0,"frames":4321,"end":"health","position":{"x":1833.5,"y":-2.25}})");
+}
+
+TEST(HeadlessRun, ARecordingThatEndsDuringTheRunSaysSo)
+{
+    InTestLevel level(0, -3000);
+    std::vector<RecordedFrame> frames = walkRightThenEscape(30);
+    frames.pop_back();
+    HeadlessRun run;
+    const RunOutcome outcome = replay(run, recordingText(levelHeader(), frames));
+    EXPECT_EQ(outcome.endReason, "recording ended");
+    EXPECT_EQ(outcome.frames, 30u);
+    EXPECT_GT(outcome.playerPosition.x, PLAYER_START.x + 100.0f);
+}
+
+TEST(HeadlessRun, HeldKeysOfTheRecordingsStartAreDownButNotPressed)
+{
+    InTestLevel level(0, -3000);
+    RecordingHeader header = levelHeader();
+    header.heldKeys = {K::D, K::Escape};
+    HeadlessRun run;
+    const RunOutcome outcome =
+        replay(run, recordingText(header, std::vector<RecordedFrame>(30, {FRAME, {}})));
+    EXPECT_EQ(outcome.endReason, "recording ended") << "Escape was already down: no press ends the run";
+    EXPECT_GT(outcome.playerPosition.x, PLAYER_START.x + 100.0f) << "D is down from the first frame";
+}
+
+TEST(HeadlessRun, TheRunEndsWhenTheKnightsUseUpTheHealth)
+{
+    // The knight starts right of the player and walks at it; the player runs past it and back, again and
+    // again, so that it is caught anew each time.
+    InTestLevel level(0, 1300);
+    std::vector<RecordedFrame> frames;
+    for (int lap = 0; lap < 30; ++lap)
+    {
+        const K::Key way = lap % 2 == 0 ? K::D : K::A;
+        frames.push_back({FRAME, {keyEvent(E::KeyPressed, way)}});
+        frames.resize(frames.size() + 59, {FRAME, {}});
+        frames.push_back({FRAME, {keyEvent(E::KeyReleased, way)}});
+    }
+    HeadlessRun run;
+    const RunOutcome outcome = replay(run, recordingText(levelHeader(), frames));
+    EXPECT_EQ(outcome.endReason, "health") << outcome.toJson();
+    EXPECT_LE(outcome.health, 0);
+    EXPECT_LT(outcome.frames, frames.size());
+}
+
+TEST(HeadlessRun, RefusesARecordingOfAnotherVersionOrMapSayingWhich)
+{
+    InTestLevel level(0, -3000);
+    struct Case
+    {
+        const char* what;
+        RecordingHeader header;
+        std::string error;
+    };
+    RecordingHeader otherVersion = levelHeader();
+    otherVersion.gameVersion = "0.9.0";
+    RecordingHeader otherMap = levelHeader();
+    otherMap.mapHash ^= 1;
+    const std::vector<Case> cases = {
+        {"another version", otherVersion,
+         "the recording was made by quagmoor 0.9.0, this is quagmoor " + fyr_gd::CommandLine::gameVersion()},
+        {"another map", otherMap,
+         "the recording was made on another map than ../assets/map2.0.tmj (its map's hash is " +
+             hex16(otherMap.mapHash) + ", this one's " + hex16(levelHeader().mapHash) + ")"},
+    };
+    for (const Case& c : cases)
+    {
+        HeadlessRun run;
+        std::istringstream in(recordingText(c.header, walkRightThenEscape(10)));
+        EXPECT_FALSE(run.play(in)) << c.what;
+        EXPECT_EQ(run.getError(), c.error) << c.what;
+        EXPECT_EQ(run.getOutcome().frames, 0u) << c.what;
+    }
+}
+
+TEST(HeadlessRun, ABrokenRecordingIsReportedWithItsLine)
+{
+    InTestLevel level(0, -3000);
+    std::string recording = recordingText(levelHeader(), walkRightThenEscape(10));
+    recording.insert(recording.find("\nf ", recording.find("kp")) + 1, "f 3c888889 zz\n");
+    HeadlessRun run;
+    std::istringstream in(recording);
+    StreamCapture err(sf::err());
+    EXPECT_FALSE(run.play(in));
+    EXPECT_EQ(run.getError(), "recording: line 7: unknown event \"zz\"");
+    EXPECT_EQ(run.getOutcome().frames, 1u) << "the frames before it were played";
+    EXPECT_FALSE(run.play(std::filesystem::path("missing.rec")));
+    EXPECT_EQ(run.getError(), "missing.rec: cannot be opened");
+}
