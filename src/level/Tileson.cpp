@@ -1,17 +1,17 @@
 #include "level/Tileson.h"
 
 #include "core/PathText.h"
+#include "level/ReadFailure.h"
+#include "level/TileData.h"
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
-#include <zstd.h>
-#include <zstd_errors.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
-#include <optional>
+#include <new>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -25,18 +25,6 @@ using Json = nlohmann::json;
 constexpr std::int64_t GID_LIMIT = std::numeric_limits<std::uint32_t>::max();
 /// An image's width or height in pixels; larger ones no graphics card draws.
 constexpr std::int64_t MAX_IMAGE_PIXELS = 1 << 16;
-
-/// Thrown inside the reader only, and turned into the map's status before parse returns.
-struct Failure
-{
-    ParseStatus status;
-    std::string reason;
-};
-
-[[noreturn]] void fail(ParseStatus status, std::string reason)
-{
-    throw Failure{status, std::move(reason)};
-}
 
 const Json& member(const Json& object, const char* key, const std::string& where)
 {
@@ -117,94 +105,6 @@ bool optionalFlag(const Json& object, const char* key, const std::string& where,
     return it->get<bool>();
 }
 
-/// zlib or gzip data (as Tiled writes them) inflated into exactly expected bytes; the last byte of the
-/// buffer only detects data that would be longer.
-std::vector<std::uint8_t> inflateTileData(const std::vector<std::uint8_t>& packed, std::size_t expected,
-                                          bool gzip, const std::string& where)
-{
-    std::vector<std::uint8_t> bytes(expected + 1);
-    z_stream stream{};
-    // 15 is zlib's largest window; adding 16 expects a gzip header instead of a zlib one.
-    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK)
-        fail(ParseStatus::DecompressionError, where + ": zlib cannot start");
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = bytes.data();
-    stream.avail_out = static_cast<uInt>(bytes.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const std::size_t produced = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && stream.avail_out == 0))
-        fail(ParseStatus::DecompressionError,
-             where + ": the " + (gzip ? "gzip" : "zlib") + " tile data cannot be decompressed");
-    bytes.resize(produced);
-    return bytes;
-}
-
-/// zstd data (one or more frames) decompressed; at most expected + 1 bytes are made.
-std::vector<std::uint8_t> unzstdTileData(const std::vector<std::uint8_t>& packed, std::size_t expected,
-                                         const std::string& where)
-{
-    std::vector<std::uint8_t> bytes(expected + 1);
-    const std::size_t produced = ZSTD_decompress(bytes.data(), bytes.size(), packed.data(), packed.size());
-    if (ZSTD_isError(produced))
-    {
-        // Data longer than the layer fills the buffer and is told apart from broken data.
-        if (ZSTD_getErrorCode(produced) == ZSTD_error_dstSize_tooSmall)
-            return std::vector<std::uint8_t>(bytes.size());
-        fail(ParseStatus::DecompressionError,
-             where + ": the zstd tile data cannot be decompressed (" + ZSTD_getErrorName(produced) + ")");
-    }
-    bytes.resize(produced);
-    return bytes;
-}
-
-std::optional<std::uint8_t> base64Digit(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<std::uint8_t>(c - 'A');
-    if (c >= 'a' && c <= 'z')
-        return static_cast<std::uint8_t>(c - 'a' + 26);
-    if (c >= '0' && c <= '9')
-        return static_cast<std::uint8_t>(c - '0' + 52);
-    if (c == '+')
-        return std::uint8_t{62};
-    if (c == '/')
-        return std::uint8_t{63};
-    return std::nullopt;
-}
-
-/// Standard base64; white space is skipped, '=' ends the data.
-std::vector<std::uint8_t> decodeBase64(const std::string& encoded, const std::string& where)
-{
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(encoded.size() / 4 * 3);
-    std::uint32_t bits = 0;
-    int bitCount = 0;
-    bool ended = false;
-    for (char c : encoded)
-    {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-            continue;
-        if (c == '=')
-        {
-            ended = true;
-            continue;
-        }
-        const std::optional<std::uint8_t> digit = base64Digit(c);
-        if (!digit || ended)
-            fail(ParseStatus::DecompressionError, where + ": tile data is not valid base64");
-        bits = (bits << 6) | *digit;
-        bitCount += 6;
-        if (bitCount >= 8)
-        {
-            bitCount -= 8;
-            bytes.push_back(static_cast<std::uint8_t>((bits >> bitCount) & 0xffu));
-        }
-    }
-    return bytes;
-}
-
 /// A path as the map writes it, in UTF-8 (a narrow string would be read in the system's code page on
 /// Windows).
 std::filesystem::path pathFromText(const std::string& text)
@@ -229,7 +129,49 @@ Type propertyType(const std::string& name)
 class Tileson::Reader
 {
 public:
-    static void readMap(const Json& json, Map& map)
+    /// A map filled by read, or one that says why it could not be: nothing read throws may end the game, be
+    /// it a map too large for this machine's memory or a fault of a library.
+    static std::unique_ptr<Map> guarded(const std::function<void(Map&)>& read)
+    {
+        auto map = std::make_unique<Map>();
+        try
+        {
+            read(*map);
+            return map;
+        }
+        catch (const ReadFailure& failure)
+        {
+            return refused(failure.status, failure.reason);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return refused(ParseStatus::ParseError, "there is not enough memory to read the map");
+        }
+        catch (const std::exception& error)
+        {
+            return refused(ParseStatus::ParseError, std::string("the map cannot be read: ") + error.what());
+        }
+    }
+
+    /// The whole file, refused when it is missing, unreadable or larger than MAX_FILE_BYTES.
+    static std::string readFile(const std::filesystem::path& path)
+    {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            fail(ParseStatus::FileNotFound, "no map file at " + fyr_gd::pathText(path));
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (error || size > MAX_FILE_BYTES)
+            fail(ParseStatus::ParseError, "the map file is larger than " + std::to_string(MAX_FILE_BYTES) +
+                                              " bytes or cannot be measured");
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream content;
+        content << file.rdbuf();
+        if (!file)
+            fail(ParseStatus::FileNotFound, "cannot read " + fyr_gd::pathText(path));
+        return std::move(content).str();
+    }
+
+    void readMap(const Json& json, Map& map)
     {
         if (!json.is_object())
             fail(ParseStatus::ParseError, "the map is not a JSON object");
@@ -237,7 +179,8 @@ public:
         if (infinite != json.end() && !infinite->is_boolean())
             fail(ParseStatus::ParseError, "map: \"infinite\" is not true or false");
         if (infinite != json.end() && infinite->get<bool>())
-            fail(ParseStatus::ParseError, "infinite maps are not supported");
+            fail(ParseStatus::ParseError, "infinite maps are not supported; in Tiled, untick \"Infinite\" in "
+                                          "Map > Map Properties... and save the map again");
         const std::string where = "map";
         map.m_size = {static_cast<int>(integer(json, "width", where, 0, MAX_CELLS)),
                       static_cast<int>(integer(json, "height", where, 0, MAX_CELLS))};
@@ -247,11 +190,45 @@ public:
                           static_cast<int>(integer(json, "tileheight", where, 1, MAX_TILE_PIXELS))};
         for (const Json& tileset : array(json, "tilesets", where))
             map.m_tilesets.push_back(readTileset(tileset, map.m_tilesets.size(), map.m_tileSize));
-        for (const Json& layer : array(json, "layers", where))
+        const Json& layers = array(json, "layers", where);
+        // The whole map is measured before any layer is decoded, so a map too large is refused without
+        // making any of its cells.
+        const std::int64_t cells = declaredCells(layers);
+        if (cells > MAX_MAP_CELLS)
+            fail(ParseStatus::ParseError, "the map's tile layers have " + std::to_string(cells) +
+                                              " cells together, more than the " +
+                                              std::to_string(MAX_MAP_CELLS) + " a map may have");
+        for (const Json& layer : layers)
             map.m_layers.push_back(readLayer(layer, map.m_layers.size()));
     }
 
 private:
+    /// The cells that the tile layers among layers (and in their groups) say they have; what is malformed
+    /// counts nothing here and is refused when the layer is read.
+    static std::int64_t declaredCells(const Json& layers)
+    {
+        std::int64_t cells = 0;
+        for (const Json& layer : layers)
+        {
+            if (!layer.is_object())
+                continue;
+            const auto type = layer.find("type");
+            const auto width = layer.find("width");
+            const auto height = layer.find("height");
+            const auto inner = layer.find("layers");
+            if (inner != layer.end() && inner->is_array())
+                cells += declaredCells(*inner);
+            else if (type != layer.end() && *type == "tilelayer" && width != layer.end() &&
+                     width->is_number_unsigned() && height != layer.end() && height->is_number_unsigned())
+                cells += static_cast<std::int64_t>(
+                    std::min<std::uint64_t>(width->get<std::uint64_t>(), MAX_CELLS) *
+                    std::min<std::uint64_t>(height->get<std::uint64_t>(), MAX_CELLS));
+            // Once past the limit the sum stays past it without growing beyond what 64 bits hold.
+            cells = std::min(cells, MAX_MAP_CELLS + 1);
+        }
+        return cells;
+    }
+
     static const Json& array(const Json& object, const char* key, const std::string& where)
     {
         const Json& value = member(object, key, where);
@@ -352,7 +329,7 @@ private:
         return object.contains(key) ? integer(object, key, where, low, high) : fallback;
     }
 
-    static Layer readLayer(const Json& json, std::size_t index, const std::string& group = {})
+    Layer readLayer(const Json& json, std::size_t index, const std::string& group = {})
     {
         std::string where = group + "layer " + std::to_string(index);
         requireObject(json, where);
@@ -388,7 +365,8 @@ private:
         return layer;
     }
 
-    static void readTileData(const Json& json, const std::string& where, Layer& layer)
+    /// Checks the layer's cells against what the map may still hold before any of them is made.
+    void readTileData(const Json& json, const std::string& where, Layer& layer)
     {
         layer.m_type = LayerType::TileLayer;
         if (json.contains("chunks"))
@@ -398,12 +376,13 @@ private:
         const std::int64_t cells = width * height;
         if (cells > MAX_CELLS)
             fail(ParseStatus::ParseError, where + " has more than " + std::to_string(MAX_CELLS) + " cells");
+        if (m_cells + cells > MAX_MAP_CELLS)
+            fail(ParseStatus::ParseError, where + " takes the map's tile layers past " +
+                                              std::to_string(MAX_MAP_CELLS) + " cells together");
+        m_cells += cells;
         layer.m_size = {static_cast<int>(width), static_cast<int>(height)};
 
         const std::string compression = optionalText(json, "compression", where);
-        if (!compression.empty() && compression != "zlib" && compression != "gzip" && compression != "zstd")
-            fail(ParseStatus::DecompressionError,
-                 where + ": tile data compressed with " + compression + " is not supported");
         const Json& data = member(json, "data", where);
         if (data.is_array())
         {
@@ -417,26 +396,14 @@ private:
                 if (!gid.is_number_unsigned() ||
                     gid.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
                     fail(ParseStatus::ParseError, where + ": a tile id is not a 32-bit unsigned number");
-                layer.m_data.push_back(gid.get<std::uint32_t>());
+                layer.m_data.push_back(cellGid(gid.get<std::uint32_t>()));
             }
             return;
         }
         if (!data.is_string() || optionalText(json, "encoding", where) != "base64")
             fail(ParseStatus::ParseError, where + ": \"data\" is neither an array nor base64 text");
-        std::vector<std::uint8_t> bytes = decodeBase64(data.get<std::string>(), where);
-        const std::size_t expected = static_cast<std::size_t>(cells) * 4;
-        if (compression == "zstd")
-            bytes = unzstdTileData(bytes, expected, where);
-        else if (!compression.empty())
-            bytes = inflateTileData(bytes, expected, compression == "gzip", where);
-        if (static_cast<std::int64_t>(bytes.size()) != cells * 4)
-            fail(ParseStatus::MissingData,
-                 where + " has " + std::to_string(bytes.size()) +
-                     " bytes of tile data instead of 4 x width x height = " + std::to_string(cells * 4));
-        layer.m_data.resize(static_cast<std::size_t>(cells));
-        for (std::size_t i = 0; i < layer.m_data.size(); ++i)
-            layer.m_data[i] = std::uint32_t{bytes[4 * i]} | std::uint32_t{bytes[4 * i + 1]} << 8 |
-                              std::uint32_t{bytes[4 * i + 2]} << 16 | std::uint32_t{bytes[4 * i + 3]} << 24;
+        layer.m_data = decodeBase64TileData(data.get<std::string>(), compression,
+                                            static_cast<std::size_t>(cells), where);
     }
 
     static void readObjects(const Json& json, const std::string& where, Layer& layer)
@@ -452,7 +419,8 @@ private:
                 item.contains("type") ? text(item, "type", place) : optionalText(item, "class", place);
             object.m_position = {pixels(item, "x", place, false), pixels(item, "y", place, false)};
             object.m_size = {pixels(item, "width", place, true), pixels(item, "height", place, true)};
-            object.m_gid = static_cast<std::uint32_t>(optionalInteger(item, "gid", place, 0, 0, GID_LIMIT));
+            object.m_gid =
+                cellGid(static_cast<std::uint32_t>(optionalInteger(item, "gid", place, 0, 0, GID_LIMIT)));
             object.m_visible = optionalFlag(item, "visible", place, true);
             if (item.contains("properties"))
                 for (const Json& property : array(item, "properties", place))
@@ -494,63 +462,49 @@ private:
             return {std::move(name), type, value.is_string() ? value.get<std::string>() : value.dump()};
         }
     }
-};
 
-std::unique_ptr<Map> Tileson::parseJson(const std::string& text) const
-{
-    auto map = std::make_unique<Map>();
-    // Reading a kept JSON value back as text recurses once per level, so deeper documents are refused
-    // before they can exhaust the stack; their deep parts are not even built.
-    bool tooDeep = false;
-    const Json json = Json::parse(
-        text,
-        [&tooDeep](int depth, Json::parse_event_t, Json&)
-        {
-            tooDeep = tooDeep || depth > MAX_DEPTH;
-            return depth <= MAX_DEPTH;
-        },
-        false);
-    try
-    {
-        if (tooDeep)
-            fail(ParseStatus::ParseError,
-                 "the file nests deeper than " + std::to_string(MAX_DEPTH) + " levels");
-        if (json.is_discarded())
-            fail(ParseStatus::ParseError, "the file is not valid JSON");
-        Reader::readMap(json, *map);
-    }
-    catch (const Failure& failure)
-    {
-        *map = Map{};
-        map->m_status = failure.status;
-        map->m_statusMessage = failure.reason;
-    }
-    return map;
-}
-
-std::unique_ptr<Map> Tileson::parse(const std::filesystem::path& path) const
-{
-    auto failed = [](ParseStatus status, std::string reason)
+    static std::unique_ptr<Map> refused(ParseStatus status, std::string reason)
     {
         auto map = std::make_unique<Map>();
         map->m_status = status;
         map->m_statusMessage = std::move(reason);
         return map;
-    };
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return failed(ParseStatus::FileNotFound, "no map file at " + fyr_gd::pathText(path));
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > MAX_FILE_BYTES)
-        return failed(ParseStatus::ParseError, "the map file is larger than " +
-                                                   std::to_string(MAX_FILE_BYTES) +
-                                                   " bytes or cannot be measured");
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (!file)
-        return failed(ParseStatus::FileNotFound, "cannot read " + fyr_gd::pathText(path));
-    return parseJson(content.str());
+    }
+
+    /// Cells of the tile layers read so far.
+    std::int64_t m_cells = 0;
+};
+
+std::unique_ptr<Map> Tileson::parseJson(const std::string& text) const
+{
+    return Reader::guarded(
+        [&text](Map& map)
+        {
+            // Reading a kept JSON value back as text recurses once per level, so deeper documents are
+            // refused before they can exhaust the stack; their deep parts are not even built.
+            bool tooDeep = false;
+            const Json json = Json::parse(
+                text,
+                [&tooDeep](int depth, Json::parse_event_t, Json&)
+                {
+                    tooDeep = tooDeep || depth > MAX_DEPTH;
+                    return depth <= MAX_DEPTH;
+                },
+                false);
+            if (tooDeep)
+                fail(ParseStatus::ParseError,
+                     "the file nests deeper than " + std::to_string(MAX_DEPTH) + " levels");
+            if (json.is_discarded())
+                fail(ParseStatus::ParseError, "the file is not valid JSON");
+            Reader{}.readMap(json, map);
+        });
+}
+
+std::unique_ptr<Map> Tileson::parse(const std::filesystem::path& path) const
+{
+    std::string content;
+    auto map = Reader::guarded([&path, &content](Map&) { content = Reader::readFile(path); });
+    return map->getStatus() == ParseStatus::OK ? parseJson(content) : std::move(map);
 }
 
 } // namespace tson
