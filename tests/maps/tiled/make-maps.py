@@ -140,4 +140,5 @@ def main():
     save_map("compressed", layers, [dict(tiles)])
 
 
-main()
+if __name__ == "__main__":
+    main()
