@@ -53,11 +53,11 @@ def run():
             with open(level, "w", encoding="utf-8") as f:
                 f.write('{"width": 30, "height": ')
             play.press_until_screen(game, "F5", game.path("message.png"), message_problem(True))
-            e2e.wait_until(lambda: f'Error loading "{level}"' in game.output(), 30,
-                           "the error output to name the broken map")
-            # The knights' lines go to SFML's buffered error stream and may cut into the line.
-            match = re.search(re.escape(f'Error loading "{level}"') + r"\n(.*)\n", game.output())
-            reason = match.group(1) if match else ""
+            # The game names the file as it took it (under Wine with a drive letter, and lines end in CR LF). The
+            # knights' lines go to SFML's buffered error stream and may cut into the line.
+            named = re.compile(r'Error loading "[^"\n]*/levels/moor\.tmj"\r?\n(.*?)\r?\n')
+            match = e2e.wait_until(lambda: named.search(game.output()), 30, "the error output to name the broken map")
+            reason = match.group(1)
             play.check(reason.strip(), "no reason follows the error line")
             print(f"the reload of the broken map said: {reason}")
             play.wait_for_screen(game, game.path("after.png"), message_problem(False))
