@@ -5,9 +5,7 @@ output names the file, and the message goes again after its five seconds."""
 
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
@@ -34,16 +32,11 @@ def message_problem(shown):
 
 
 def run():
-    root = tempfile.mkdtemp(prefix="quagmoor-reload-")
-    try:
+    with maps.game_tree("quagmoor-reload-") as root:
         game_folder = os.path.join(root, "bin")
-        os.mkdir(game_folder)
-        os.symlink(os.path.join(e2e.source_dir(), "assets"), os.path.join(root, "assets"))
         level = maps.write_level(os.path.join(root, "levels"), "moor.tmj", maps.RED)
         with e2e.GameSession(game_folder=game_folder, args=[f"--map={level}"]) as game:
-            game.wait_for_window(play.TITLE_PATTERN)
-            play.wait_for_screen(game, game.path("title.png"), play.title_screen_problem)
-            play.press_until_screen(game, "space", game.path("red.png"), maps.floor_problem(maps.RED))
+            maps.start_run(game, game.path("red.png"), maps.RED)
 
             maps.write_level(os.path.dirname(level), "moor.tmj", maps.TEAL)
             play.press_until_screen(game, "F5", game.path("teal.png"), maps.floor_problem(maps.TEAL))
@@ -67,8 +60,6 @@ def run():
             play.close_cleanly(game)
             scores = play.read_numbers(game, "score.txt")
             play.check(len(scores) == 1, f"closing the new run saved its points: score.txt holds {scores}")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,6 @@ game plays that map although it runs in the player's folder; `quagmoor --bogus` 
 usage, as the game itself does."""
 
 import os
-import shutil
 import sys
 import tempfile
 
@@ -35,20 +34,14 @@ def play_from(root, home):
         game.wait_for_window(play.TITLE_PATTERN)
         play.check(os.path.realpath(f"/proc/{game.pid}/cwd") == os.path.realpath(player_folder),
                    f"the game runs in {os.path.realpath(f'/proc/{game.pid}/cwd')}, expected {player_folder}")
-        shots = tempfile.mkdtemp(prefix="quagmoor-shots-", dir=home)
-        play.wait_for_screen(game, os.path.join(shots, "title.png"), play.title_screen_problem)
-        play.press_until_screen(game, "space", os.path.join(shots, "run.png"), maps.floor_problem(maps.TEAL))
+        maps.start_run(game, os.path.join(tempfile.mkdtemp(prefix="quagmoor-shots-", dir=home), "run.png"), maps.TEAL)
         play.close_cleanly(game)
     print("the launcher passed the relative map and the folder it was typed in on to the game")
 
 
 def run():
-    with pkg.UnpackedPackage(pkg.find_deb()) as root:
-        home = tempfile.mkdtemp(prefix="quagmoor-home-")
-        try:
-            play_from(root, home)
-        finally:
-            shutil.rmtree(home, ignore_errors=True)
+    with pkg.UnpackedPackage(pkg.find_deb()) as root, pkg.player_home() as home:
+        play_from(root, home)
 
 
 if __name__ == "__main__":
