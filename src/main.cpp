@@ -1,6 +1,7 @@
 #include "core/CommandLine.h"
 #include "core/Game.h"
 #include "core/GameFolder.h"
+#include "core/HeadlessRun.h"
 #include "level/MapFileRead.h"
 
 #include <iostream>
@@ -52,6 +53,10 @@ int main(int argc, char* argv[])
     const fyr_gd::CommandLine commandLine(programArguments(argc, argv));
     // Taken from where the command was typed, before the game's folder is entered.
     const std::filesystem::path mapFile = commandLine.mapFileFrom(fyr_gd::startFolder());
+    const std::filesystem::path replayFile =
+        fyr_gd::CommandLine::fileFrom(commandLine.getReplayFile(), fyr_gd::startFolder());
+    const std::filesystem::path recordFile =
+        fyr_gd::CommandLine::fileFrom(commandLine.getRecordFile(), fyr_gd::startFolder());
 #ifdef _WIN32
     // Started by a double-click in the unpacked zip: play in its bin/ folder beside assets/.
     wchar_t program[MAX_PATH];
@@ -75,7 +80,15 @@ int main(int argc, char* argv[])
         std::cout << fyr_gd::CommandLine::version();
         return 0;
     case fyr_gd::CommandLine::Request::Play:
+    case fyr_gd::CommandLine::Request::Replay:
         break;
+    }
+    // The game loop does not replay frames yet; only the replay without a window plays.
+    if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay && !commandLine.isHeadless())
+    {
+        std::cerr << "quagmoor: --replay in the window is not available in this version yet; "
+                     "--replay FILE --headless is\n";
+        return fyr_gd::CommandLine::EXIT_USAGE;
     }
 
     // A map the player named must be playable before a window opens; the shipped level is read by the run
@@ -89,7 +102,22 @@ int main(int argc, char* argv[])
             return fyr_gd::CommandLine::EXIT_UNREADABLE_MAP;
         }
     }
+    if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay)
+    {
+        fyr_gd::HeadlessRun replay(mapFile);
+        if (!replay.play(replayFile))
+        {
+            std::cerr << "quagmoor: cannot replay " << replay.getError() << "\n";
+            return fyr_gd::CommandLine::EXIT_UNPLAYABLE_RECORDING;
+        }
+        if (!replay.getNote().empty())
+            std::cerr << "quagmoor: " << replay.getNote() << "\n";
+        std::cout << replay.getOutcome().toJson() << std::endl;
+        return 0;
+    }
     fyr_gd::Game game(800, 600, "Quagmoor", mapFile);
+    if (!recordFile.empty())
+        game.recordRunsTo(recordFile);
     game.run();
     return 0;
 }

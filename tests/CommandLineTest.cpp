@@ -10,6 +10,18 @@
 using fyr_gd::CommandLine;
 using Request = CommandLine::Request;
 
+namespace
+{
+/// The command as typed, each argument in brackets.
+std::string typed(const std::vector<std::string>& arguments)
+{
+    std::string words = "quagmoor";
+    for (const std::string& argument : arguments)
+        words += " [" + argument + "]";
+    return words;
+}
+} // namespace
+
 TEST(CommandLine, ReadsTheRequestTheMapAndEveryMistake)
 {
     struct Case
@@ -48,16 +60,69 @@ TEST(CommandLine, ReadsTheRequestTheMapAndEveryMistake)
     };
     for (const Case& c : cases)
     {
-        std::string words;
-        for (const std::string& argument : c.arguments)
-            words += " [" + argument + "]";
-        SCOPED_TRACE("quagmoor" + words);
+        SCOPED_TRACE(typed(c.arguments));
         const CommandLine commandLine(c.arguments);
         EXPECT_EQ(commandLine.getRequest(), c.request);
         EXPECT_EQ(commandLine.getMapFile(), std::filesystem::u8path(c.mapFile));
         EXPECT_EQ(commandLine.getMapFile().u8string(), c.mapFile) << "every letter kept";
         EXPECT_EQ(commandLine.getMistake(), c.mistake);
     }
+}
+
+TEST(CommandLine, ReadsTheRecordingOptionsAndTheirMistakes)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        Request request;
+        std::string recordFile;
+        std::string replayFile;
+        bool headless;
+        std::string mistake;
+    };
+    const std::vector<Case> cases = {
+        {{"--record", "run.rec"}, Request::Play, "run.rec", "", false, ""},
+        {{"--record=runs/1.rec", "--map", "level.tmj"}, Request::Play, "runs/1.rec", "", false, ""},
+        {{"--replay", "run.rec"}, Request::Replay, "", "run.rec", false, ""},
+        {{"--replay=run.rec", "--headless"}, Request::Replay, "", "run.rec", true, ""},
+        {{"--headless", "--replay", "-run.rec"}, Request::Replay, "", "-run.rec", true, ""},
+        {{"--replay", "run.rec", "--help"}, Request::Help, "", "run.rec", false, ""},
+        {{"--record"}, Request::Mistake, "", "", false, "--record needs a file to record into"},
+        {{"--replay="}, Request::Mistake, "", "", false, "--replay needs a recording"},
+        {{"--replay", "a.rec", "--replay", "b.rec"},
+         Request::Mistake,
+         "",
+         "",
+         false,
+         "--replay is given more than once"},
+        {{"--record", "a.rec", "--replay", "b.rec"},
+         Request::Mistake,
+         "",
+         "",
+         false,
+         "--record and --replay cannot be used together"},
+        {{"--headless"}, Request::Mistake, "", "", false, "--headless needs --replay FILE"},
+        {{"--record", "a.rec", "--headless"},
+         Request::Mistake,
+         "",
+         "",
+         false,
+         "--headless needs --replay FILE"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(typed(c.arguments));
+        const CommandLine commandLine(c.arguments);
+        EXPECT_EQ(commandLine.getRequest(), c.request);
+        EXPECT_EQ(commandLine.getRecordFile().u8string(), c.recordFile);
+        EXPECT_EQ(commandLine.getReplayFile().u8string(), c.replayFile);
+        EXPECT_EQ(commandLine.isHeadless(), c.headless);
+        EXPECT_EQ(commandLine.getMistake(), c.mistake);
+    }
+    const std::filesystem::path start = std::filesystem::current_path() / "typed here";
+    EXPECT_EQ(CommandLine::fileFrom("runs/1.rec", start), start / "runs/1.rec");
+    EXPECT_EQ(CommandLine::fileFrom(start / "1.rec", "/elsewhere"), start / "1.rec");
+    EXPECT_EQ(CommandLine::fileFrom({}, start), std::filesystem::path());
 }
 
 TEST(CommandLine, ARelativeMapIsTakenFromTheStartFolderAndAnAbsoluteOneAsItIs)
@@ -90,15 +155,17 @@ TEST(CommandLine, HelpNamesTheOptionsEveryKeyAndWhereTheFilesAreWritten)
         CommandLine::help(std::filesystem::u8path("/home/player/.local/share/quagmoor/bin"));
     EXPECT_EQ(help.rfind(CommandLine::usage(), 0), 0u) << "starts with the usage";
     for (const char* expected :
-         {"--map FILE", "--map=FILE", "-h, --help", "--version", "Space", "W A S D", "Escape", "R ", "F1",
-          "F5", "F11", "highscores.txt", "score.txt", "startup.json", "runtime.json",
-          "written into /home/player/.local/share/quagmoor/bin:"})
+         {"--map FILE", "--map=FILE", "--replay FILE --headless", "JSON", "-h, --help", "--version", "Space",
+          "W A S D", "Escape", "R ", "F1", "F5", "F11", "highscores.txt", "score.txt", "startup.json",
+          "runtime.json", "written into /home/player/.local/share/quagmoor/bin:"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected << " in\n" << help;
 }
 
 TEST(CommandLine, UsageAndVersionAreOneLineEach)
 {
-    EXPECT_EQ(CommandLine::usage(), "usage: quagmoor [--map FILE] [--help] [--version]\n");
+    EXPECT_EQ(
+        CommandLine::usage(),
+        "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--help] [--version]\n");
     EXPECT_TRUE(std::regex_match(CommandLine::version(), std::regex("quagmoor [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << CommandLine::version();
 }

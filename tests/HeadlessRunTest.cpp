@@ -164,9 +164,10 @@ TEST(HeadlessRun, RefusesARecordingOfAnotherVersionOrMapSayingWhich)
     otherMap.mapHash ^= 1;
     const std::vector<Case> cases = {
         {"another version", otherVersion,
-         "the recording was made by quagmoor 0.9.0, this is quagmoor " + fyr_gd::CommandLine::gameVersion()},
+         "recording: the recording was made by quagmoor 0.9.0, this is quagmoor " +
+             fyr_gd::CommandLine::gameVersion()},
         {"another map", otherMap,
-         "the recording was made on another map than ../assets/map2.0.tmj (its map's hash is " +
+         "recording: the recording was made on another map than ../assets/map2.0.tmj (its map's hash is " +
              hex16(otherMap.mapHash) + ", this one's " + hex16(levelHeader().mapHash) + ")"},
     };
     for (const Case& c : cases)

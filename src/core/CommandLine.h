@@ -7,7 +7,8 @@
 namespace fyr_gd
 {
 
-/// What the player asked for on the command line: `quagmoor [--map FILE] [--help] [--version]`. Reading it
+/// What the player asked for on the command line:
+/// `quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--help] [--version]`. Reading it
 /// needs no window and never ends the program; the program entry acts on the result before a window opens.
 class CommandLine
 {
@@ -15,8 +16,12 @@ public:
     /// What the program does with the arguments.
     enum class Request
     {
-        /// Open the window and play (the map of --map, or the shipped level).
+        /// Open the window and play (the map of --map, or the shipped level), recording the runs with
+        /// --record.
         Play,
+        /// Play the recording of --replay: in the window, or with --headless without one, printing the
+        /// outcome.
+        Replay,
         /// Print help() on the standard output and exit with status 0.
         Help,
         /// Print version() on the standard output and exit with status 0.
@@ -29,6 +34,8 @@ public:
     static constexpr int EXIT_USAGE = 2;
     /// Exit status for a --map that cannot be read.
     static constexpr int EXIT_UNREADABLE_MAP = 1;
+    /// Exit status for a --replay that cannot be played (unreadable, another version or map).
+    static constexpr int EXIT_UNPLAYABLE_RECORDING = 1;
 
     /// Reads the arguments after the program's name, each in UTF-8. "--map FILE" takes the next argument
     /// as the file even when it starts with '-'. A mistake anywhere wins over --help and --version.
@@ -39,6 +46,15 @@ public:
     const std::filesystem::path& getMapFile() const { return m_mapFile; }
     /// The map file with a relative path taken from startFolder; empty without --map.
     std::filesystem::path mapFileFrom(const std::filesystem::path& startFolder) const;
+    /// The file of --record as typed; empty without it.
+    const std::filesystem::path& getRecordFile() const { return m_recordFile; }
+    /// The file of --replay as typed; empty without it.
+    const std::filesystem::path& getReplayFile() const { return m_replayFile; }
+    /// --headless was given (only with --replay).
+    bool isHeadless() const { return m_headless; }
+    /// file with a relative path taken from startFolder; empty stays empty.
+    static std::filesystem::path fileFrom(const std::filesystem::path& file,
+                                          const std::filesystem::path& startFolder);
     /// One line, without the program's name, saying what is wrong; empty unless the request is Mistake.
     const std::string& getMistake() const { return m_mistake; }
 
@@ -52,11 +68,23 @@ public:
     static std::string gameVersion();
 
 private:
-    void readMapFile(const std::string& value);
+    /// An option that takes a file: its name, what the file is (for mistakes) and where it lands.
+    struct FileOption
+    {
+        const char* name;
+        const char* what;
+        std::filesystem::path* file;
+    };
+
+    /// Takes value as option's file, or fails when it is empty or the option came before.
+    void readFile(const FileOption& option, const std::string& value);
     void fail(std::string mistake);
 
     Request m_request = Request::Play;
     std::filesystem::path m_mapFile;
+    std::filesystem::path m_recordFile;
+    std::filesystem::path m_replayFile;
+    bool m_headless = false;
     std::string m_mistake;
 };
 

@@ -43,6 +43,8 @@ void Game::run()
     {
         ProfileScope frameScope("Frame");
         ProfileScope processEventsScope("Process Events");
+        if (m_recorder)
+            m_recorder->beginFrame(m_gameStateManager, *m_mainState);
 
         sf::Event event;
         while (m_window.pollEvent(event))
@@ -66,7 +68,11 @@ void Game::run()
             // A lost focus releases every key: keys let go in another window send no release here.
             if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
                 event.type == sf::Event::LostFocus)
+            {
                 m_inputManager->process(event);
+                if (m_recorder)
+                    m_recorder->addEvent(event);
+            }
             // Whether the GUI used the event does not matter: a key has already reached the InputManager.
             m_gui.handleEvent(event);
         }
@@ -91,8 +97,8 @@ bool Game::init()
 
     // The states are built before the window exists; their constructors must not use it.
     m_gameStateManager.addState("MenuState", std::make_shared<MenuState>(&m_gameStateManager, this));
-    m_gameStateManager.addState("MainState",
-                                std::make_shared<MainState>(&m_gameStateManager, this, m_mapFile));
+    m_mainState = std::make_shared<MainState>(&m_gameStateManager, this, m_mapFile);
+    m_gameStateManager.addState("MainState", m_mainState);
     m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this));
 
     m_window.create(sf::VideoMode(m_width, m_height, 32), m_title, sf::Style::Default);
@@ -127,6 +133,8 @@ void Game::update()
 
     m_inputManager->update();
     m_gameStateManager.update(deltaTime);
+    if (m_recorder)
+        m_recorder->endFrame(deltaTime, m_gameStateManager);
 
     m_debugDraw->update();
 

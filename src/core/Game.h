@@ -3,12 +3,14 @@
 #include "core/GameStateManager.h"
 #include "core/Gui.h"
 #include "core/Letterbox.h"
+#include "core/RunRecorder.h"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace fyr_gd
@@ -16,6 +18,7 @@ namespace fyr_gd
 
 class InputManager;
 class DebugDraw;
+class MainState;
 
 /// The application: owns the window, the states and the GUI, and runs the main loop until the window is
 /// closed. Build exactly one, as a local object of the program entry.
@@ -28,6 +31,9 @@ public:
     /// Runs start-up in the trace session "startup", then the main loop in "runtime" (its footer is written
     /// when the TraceProfiler is destroyed at process exit). Returns when the window has been closed.
     void run();
+
+    /// Records every run into file from now on (see RunRecorder); call before run().
+    void recordRunsTo(const std::filesystem::path& file) { m_recorder = std::make_unique<RunRecorder>(file); }
 
     /// The window states draw onto; open from the end of init() until the window is closed.
     sf::RenderWindow& getWindow() { return m_window; }
@@ -70,6 +76,9 @@ private:
     /// Fits the states' m_width x m_height picture into the window, whatever its size.
     Letterbox m_letterbox;
     bool m_fullScreen = false;
+    std::shared_ptr<MainState> m_mainState;
+    /// Set by recordRunsTo.
+    std::unique_ptr<RunRecorder> m_recorder;
 };
 
 } // namespace fyr_gd

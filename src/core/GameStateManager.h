@@ -21,6 +21,8 @@ public:
     void setState(const std::string& name);
     /// A switch to another state was requested and is not yet carried out.
     bool isSwitchPending() const { return m_futureState != nullptr && m_futureState != m_currentState; }
+    /// The next update enters state.
+    bool isEntering(const GameState& state) const { return isSwitchPending() && m_futureState == &state; }
     /// Carries out a pending switch (old exit, new init), then updates the current state.
     void update(float deltaTime);
     /// Draws the current state, if any.

@@ -71,14 +71,14 @@ bool HeadlessRun::play(const std::filesystem::path& recording)
 {
     RecordingReader reader;
     const bool opened = reader.open(recording);
-    return playFrames(reader, opened);
+    return playFrames(reader, opened, pathText(recording));
 }
 
 bool HeadlessRun::play(std::istream& recording)
 {
     RecordingReader reader;
     const bool opened = reader.open(recording);
-    return playFrames(reader, opened);
+    return playFrames(reader, opened, "recording");
 }
 
 std::string HeadlessRun::refusal(const RecordingHeader& header) const
@@ -96,11 +96,17 @@ std::string HeadlessRun::refusal(const RecordingHeader& header) const
     return {};
 }
 
-bool HeadlessRun::playFrames(RecordingReader& reader, bool opened)
+bool HeadlessRun::playFrames(RecordingReader& reader, bool opened, const std::string& source)
 {
     m_outcome = {};
-    m_error = opened ? refusal(reader.getHeader()) : reader.getError();
     m_note.clear();
+    if (!opened)
+    {
+        m_error = reader.getError();
+        return false;
+    }
+    const std::string refused = refusal(reader.getHeader());
+    m_error = refused.empty() ? refused : source + ": " + refused;
     if (!m_error.empty())
         return false;
 

@@ -56,14 +56,15 @@ public:
 
     /// The outcome of the last play.
     const RunOutcome& getOutcome() const { return m_outcome; }
-    /// Why the last play failed; empty after one that succeeded.
+    /// Why the last play failed, beginning with the recording's name; empty after one that succeeded.
     const std::string& getError() const { return m_error; }
     /// What was left out at the end of the recording (a last line cut off); usually empty.
     const std::string& getNote() const { return m_note; }
 
 private:
     /// Checks that the reader opened and that its header fits this game and map, then plays the frames.
-    bool playFrames(RecordingReader& reader, bool opened);
+    /// source names the recording in messages, as the reader does.
+    bool playFrames(RecordingReader& reader, bool opened, const std::string& source);
     /// The header's refusal, or empty when the recording fits this game and map.
     std::string refusal(const RecordingHeader& header) const;
     /// Fills the outcome from the run's player; true when its health is used up.

@@ -52,6 +52,15 @@ void InputManager::update()
     m_thisFrameKeys = m_eventFrameKeys;
 }
 
+std::vector<sf::Keyboard::Key> InputManager::getKeysDown() const
+{
+    std::vector<sf::Keyboard::Key> keys;
+    for (int key = 0; key < sf::Keyboard::KeyCount; ++key)
+        if (m_thisFrameKeys[key])
+            keys.push_back(static_cast<sf::Keyboard::Key>(key));
+    return keys;
+}
+
 int InputManager::keyOf(const std::string& action, int playerIdx) const
 {
     // The player index can come from the map ("InputPlayerIdx"), so it is checked, not trusted.

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace fyr_gd
 {
@@ -36,6 +37,9 @@ public:
 
     /// Moves the key states on by one frame. Call once per frame, before anything queries them.
     void update();
+
+    /// Every key down this frame, in key code order.
+    std::vector<sf::Keyboard::Key> getKeysDown() const;
 
     /// The action's key is down this frame. An unbound action answers for key code 0; a player index
     /// without a binding table (see bind) has no keys, so its actions are never down.

@@ -12,7 +12,7 @@ import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_maps as maps  # noqa: E402
 from quagmoor_play import check, run_test  # noqa: E402
 
-USAGE = "usage: quagmoor [--map FILE] [--help] [--version]\n"
+USAGE = "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--help] [--version]\n"
 
 
 def project_version():
