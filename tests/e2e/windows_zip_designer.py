@@ -3,22 +3,17 @@ Wine): `quagmoor.exe --map designer\\level.tmx`, started in the designer's folde
 .tsx tileset and object template; the run shows the level and its template knights end it."""
 
 import os
-import shutil
 import sys
-import tempfile
-import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_designer as designer  # noqa: E402
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
+import quagmoor_wine as wine  # noqa: E402
 
 
 def run():
-    unpacked = tempfile.mkdtemp(prefix="quagmoor-zip-designer-")
-    try:
-        with zipfile.ZipFile(os.environ["QUAGMOOR_WINDOWS_ZIP"]) as archive:
-            archive.extractall(unpacked)
+    with wine.unpacked_zip("quagmoor-zip-designer-") as unpacked:
         folder = os.path.join(unpacked, "Quagmoor")
         levels = os.path.join(unpacked, "my levels")
         level = designer.copy_level(levels)
@@ -28,8 +23,6 @@ def run():
         with e2e.GameSession(env=env, game_folder=folder, cwd=levels, args=["--map", level]) as game:
             designer.play_to_the_end(game, shots)
             play.close_cleanly(game)
-    finally:
-        shutil.rmtree(unpacked, ignore_errors=True)
 
 
 if __name__ == "__main__":
