@@ -129,6 +129,21 @@ TEST(HeadlessRun, HeldKeysOfTheRecordingsStartAreDownButNotPressed)
     EXPECT_GT(outcome.playerPosition.x, PLAYER_START.x + 100.0f) << "D is down from the first frame";
 }
 
+TEST(HeadlessRun, KeysLetGoWithoutAnEventStopThePlayer)
+{
+    InTestLevel level(0, -3000);
+    std::vector<RecordedFrame> frames(30, {FRAME, {}});
+    frames[0].events.push_back(keyEvent(E::KeyPressed, K::D));
+    // The window made anew for full screen in frame 10: D is no longer down, though no release came.
+    frames[9].events.push_back(releaseAllEvent());
+    HeadlessRun run;
+    const RunOutcome outcome = replay(run, recordingText(levelHeader(), frames));
+    const float frameWalk =
+        fyr_gd::PlayerMoveComponent::WALK_FACTOR * fyr_gd::PlayerMoveComponent::REFERENCE_FRAME_TIME * FRAME;
+    EXPECT_NEAR(outcome.playerPosition.x, PLAYER_START.x + 9 * frameWalk, frameWalk)
+        << "nine frames of walking";
+}
+
 TEST(HeadlessRun, TheRunEndsWhenTheKnightsUseUpTheHealth)
 {
     // The knight starts right of the player and walks at it; the player runs past it and back, again and

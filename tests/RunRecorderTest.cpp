@@ -41,13 +41,19 @@ struct RecordedLoop
             input.bind(action, key, 0);
     }
 
-    void frame(float deltaTime, const std::vector<sf::Event>& events = {})
+    /// releaseAll: the window is made anew after the events, as for full screen.
+    void frame(float deltaTime, const std::vector<sf::Event>& events = {}, bool releaseAll = false)
     {
         recorder.beginFrame(screen.manager, *main);
         for (const sf::Event& event : events)
         {
             InputManager::getInstance().process(event);
             recorder.addEvent(event);
+        }
+        if (releaseAll)
+        {
+            InputManager::getInstance().releaseAll();
+            recorder.addReleaseAll();
         }
         InputManager::getInstance().update();
         screen.manager.update(deltaTime);
@@ -85,7 +91,10 @@ TEST(RunRecorder, ALiveRunReplaysToWhereItEnded)
         if (i == 150)
             events = {keyEvent(E::KeyPressed, K::A), focusEvent(E::LostFocus), focusEvent(E::GainedFocus),
                       keyEvent(E::KeyPressed, K::W)};
-        loop.frame(times[static_cast<std::size_t>(i) % times.size()], events);
+        if (i == 210)
+            events = {keyEvent(E::KeyPressed, K::D)};
+        // Full screen and back while A and W are held: they are let go without releases.
+        loop.frame(times[static_cast<std::size_t>(i) % times.size()], events, i == 200 || i == 230);
     }
     loop.frame(0.016f, {keyEvent(E::KeyPressed, K::Escape)});
     EXPECT_FALSE(loop.recorder.isRecording()) << "the run asked to be left";

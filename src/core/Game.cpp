@@ -182,6 +182,8 @@ void Game::toggleFullScreen()
         m_window.create(sf::VideoMode(m_width, m_height, 32), fpsTitle(), sf::Style::Default);
     m_window.setView(view);
     m_inputManager->releaseAll();
+    if (m_recorder)
+        m_recorder->addReleaseAll();
 }
 
 } // namespace fyr_gd

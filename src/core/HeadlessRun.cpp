@@ -135,7 +135,12 @@ bool HeadlessRun::playFrames(RecordingReader& reader, bool opened, const std::st
     {
         // As the game's main loop: the frame's events, the input's new frame, the update.
         for (const sf::Event& event : frame.events)
-            input.process(event);
+        {
+            if (event.type == recording::RELEASE_ALL_EVENT)
+                input.releaseAll();
+            else
+                input.process(event);
+        }
         input.update();
         m_states.update(frame.time);
         ++m_outcome.frames;

@@ -22,7 +22,8 @@ namespace fyr_gd
 ///
 /// A frame time is the float's bits in hex, so it reads back exactly. Events: "kp"/"kr" key pressed/released
 /// with the key code, "fl"/"fg" focus lost/gained, "jp"/"jr" joystick button pressed/released with joystick
-/// id and button, "ja" joystick axis moved with joystick id, axis and the position's bits in hex.
+/// id and button, "ja" joystick axis moved with joystick id, axis and the position's bits in hex, "ra" the
+/// input let go of every key without an event (the window was made anew for full screen).
 namespace recording
 {
 
@@ -51,6 +52,10 @@ const char* const GAINED_FOCUS_TAG = "fg";
 const char* const JOYSTICK_PRESSED_TAG = "jp";
 const char* const JOYSTICK_RELEASED_TAG = "jr";
 const char* const JOYSTICK_MOVED_TAG = "ja";
+const char* const RELEASE_ALL_TAG = "ra";
+
+/// Not an event of SFML: stands in a frame's events for InputManager::releaseAll.
+constexpr sf::Event::EventType RELEASE_ALL_EVENT = sf::Event::Count;
 
 /// A game version that a header can hold: 1 to MAX_VERSION_BYTES printable ASCII characters, no blanks.
 inline bool isVersionText(const std::string& version)

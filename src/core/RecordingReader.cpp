@@ -320,6 +320,8 @@ bool RecordingReader::readFrame(RecordedFrame& frame)
             event.type = sf::Event::LostFocus;
         else if (tag == recording::GAINED_FOCUS_TAG)
             event.type = sf::Event::GainedFocus;
+        else if (tag == recording::RELEASE_ALL_TAG)
+            event.type = recording::RELEASE_ALL_EVENT;
         else if (tag == recording::JOYSTICK_PRESSED_TAG || tag == recording::JOYSTICK_RELEASED_TAG)
         {
             event.type = tag == recording::JOYSTICK_PRESSED_TAG ? sf::Event::JoystickButtonPressed

@@ -48,6 +48,8 @@ std::string eventText(const sf::Event& event)
         return recording::LOST_FOCUS_TAG;
     case sf::Event::GainedFocus:
         return recording::GAINED_FOCUS_TAG;
+    case recording::RELEASE_ALL_EVENT:
+        return recording::RELEASE_ALL_TAG;
     case sf::Event::JoystickButtonPressed:
     case sf::Event::JoystickButtonReleased:
         if (event.joystickButton.joystickId >= sf::Joystick::Count ||

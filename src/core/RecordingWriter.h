@@ -32,8 +32,9 @@ public:
     bool isOpen() const { return m_out != nullptr; }
 
     /// Notes an event of the frame under way. Only key, focus and joystick button and axis events are
-    /// kept, and only values SFML can produce; a frame keeps at most MAX_EVENTS_PER_FRAME of them (the
-    /// first excess is reported: such a recording no longer replays exactly).
+    /// kept, and only values SFML can produce, besides RELEASE_ALL_EVENT; a frame keeps at most
+    /// MAX_EVENTS_PER_FRAME of them (the first excess is reported: such a recording no longer replays
+    /// exactly).
     void addEvent(const sf::Event& event);
     /// Writes the frame of frameTime seconds with the events noted since the last one, and flushes. A time
     /// outside 0 .. MAX_FRAME_TIME (or NaN) is reported and ends the recording.

@@ -34,6 +34,13 @@ void RunRecorder::beginFrame(const GameStateManager& states, MainState& run)
                   {CommandLine::gameVersion(), *hash, seed, InputManager::getInstance().getKeysDown()});
 }
 
+void RunRecorder::addReleaseAll()
+{
+    sf::Event releaseAll{};
+    releaseAll.type = recording::RELEASE_ALL_EVENT;
+    m_writer.addEvent(releaseAll);
+}
+
 void RunRecorder::endFrame(float frameTime, const GameStateManager& states)
 {
     if (!m_writer.isOpen())

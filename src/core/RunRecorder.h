@@ -27,6 +27,8 @@ public:
     void beginFrame(const GameStateManager& states, MainState& run);
     /// Notes an event the InputManager got in this frame.
     void addEvent(const sf::Event& event) { m_writer.addEvent(event); }
+    /// Notes that the InputManager let go of every key in this frame (InputManager::releaseAll).
+    void addReleaseAll();
     /// Writes the frame of frameTime seconds; the recording ends when the run asked to be left in it.
     void endFrame(float frameTime, const GameStateManager& states);
 

@@ -43,6 +43,11 @@ sf::Event joystickMoveEvent(unsigned joystick, sf::Joystick::Axis axis, float po
     return event;
 }
 
+sf::Event releaseAllEvent()
+{
+    return focusEvent(fyr_gd::recording::RELEASE_ALL_EVENT);
+}
+
 namespace
 {
 std::uint32_t bitsOf(float value)

@@ -15,6 +15,8 @@ sf::Event keyEvent(sf::Event::EventType type, sf::Keyboard::Key key);
 sf::Event focusEvent(sf::Event::EventType type);
 sf::Event joystickButtonEvent(sf::Event::EventType type, unsigned joystick, unsigned button);
 sf::Event joystickMoveEvent(unsigned joystick, sf::Joystick::Axis axis, float position);
+/// The recording's stand-in for InputManager::releaseAll.
+sf::Event releaseAllEvent();
 
 /// The fields of the event that a recording keeps, for comparisons and messages.
 std::string describe(const sf::Event& event);
