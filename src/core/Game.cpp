@@ -46,28 +46,13 @@ void Game::run()
         sf::Event event;
         while (m_window.pollEvent(event))
         {
-            if (event.type == sf::Event::Closed)
+            if (!handleEvent(event))
             {
                 // The events still pending, this frame's update and its draw are skipped.
-                m_gameStateManager.shutdown();
-                m_window.close();
                 processEventsScope.stop();
                 frameScope.stop();
                 return;
             }
-            if (isFullScreenKey(event))
-            {
-                // The window's own key: neither an action of the states nor a GUI event.
-                if (event.type == sf::Event::KeyReleased)
-                    toggleFullScreen();
-                continue;
-            }
-            // A lost focus releases every key: keys let go in another window send no release here.
-            if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
-                event.type == sf::Event::LostFocus)
-                m_inputManager->process(event);
-            // Whether the GUI used the event does not matter: a key has already reached the InputManager.
-            m_gui.handleEvent(event);
         }
         processEventsScope.stop();
 
@@ -77,6 +62,34 @@ void Game::run()
     }
     // Only reached when the window was never opened or closed without a Closed event.
     m_gameStateManager.shutdown();
+}
+
+bool Game::handleEvent(const sf::Event& event)
+{
+    if (event.type == sf::Event::Closed)
+    {
+        m_gameStateManager.shutdown();
+        m_window.close();
+        return false;
+    }
+    if (isFullScreenKey(event))
+    {
+        // The window's own key: neither an action of the states nor a GUI event.
+        if (event.type == sf::Event::KeyReleased)
+            toggleFullScreen();
+        return true;
+    }
+    // Full screen grabs the keyboard, and X11 reports the grab as a focus change of a window that keeps the
+    // focus: only a focus that has really gone to another window (or a minimised one) pauses a run.
+    if (event.type == sf::Event::LostFocus && !m_window.hasFocus())
+        m_gameStateManager.focusLost();
+    // A lost focus releases every key: keys let go in another window send no release here.
+    if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
+        event.type == sf::Event::LostFocus)
+        m_inputManager->process(event);
+    // Whether the GUI used the event does not matter: a key has already reached the InputManager.
+    m_gui.handleEvent(event);
+    return true;
 }
 
 bool Game::init()
@@ -111,6 +124,7 @@ void Game::setupInput()
     m_inputManager->bind("right", sf::Keyboard::D, 0);
     m_inputManager->bind("space", sf::Keyboard::Space, 0);
     m_inputManager->bind("debugdraw", sf::Keyboard::F1, 0);
+    m_inputManager->bind("Pause", sf::Keyboard::P, 0);
 }
 
 void Game::update()

@@ -6,6 +6,7 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/Window/Event.hpp>
 
 #include <cstdint>
 #include <string>
@@ -38,8 +39,13 @@ private:
     /// Binds the input actions, registers the states, opens the window, binds the GUI and requests the
     /// first state (entered in the first update). Always returns true.
     bool init();
-    /// Fetches the InputManager and binds the nine actions for player 0.
+    /// Fetches the InputManager and binds the actions for player 0.
     void setupInput();
+    /// Handles one window event: Closed shuts the states down and closes the window (false: stop the
+    /// loop); F11 switches full screen; a lost focus releases every key and, unless the window still has
+    /// the focus, is told to the state; keys
+    /// reach the InputManager; every other event goes to the GUI.
+    bool handleEvent(const sf::Event& event);
     /// One frame of logic: input, pending state switch, current state, debug-draw toggle, FPS title.
     void update();
     /// One frame of drawing: clear, letterbox, current state, debug shapes (when on), GUI, display.

@@ -38,6 +38,12 @@ constexpr int STEERED_ENEMIES = 10;
 const char* const CAMERA_ID = "Camera";
 const char* const MUSIC_FILE = "../assets/Musik/Main.ogg";
 const char* const END_STATE = "EndState";
+const char* const PAUSE_ACTION = "Pause";
+// The pause title's and hint's size and where their middles lie relative to the view's centre.
+constexpr unsigned int PAUSE_TITLE_SIZE = 60;
+constexpr unsigned int PAUSE_HINT_SIZE = 24;
+constexpr float PAUSE_TITLE_OFFSET = -30.f;
+constexpr float PAUSE_HINT_OFFSET = 40.f;
 constexpr float CAMERA_FOLLOW_SPEED = 10.f;
 constexpr float POWER_UP_RELOCATION_PERIOD = 15.f;
 constexpr float POINTS_TEST_PERIOD = 1.f;
@@ -69,6 +75,7 @@ void MainState::init()
 {
     ProfileScope scope("fyr_gd::MainState::init");
     m_highscores.clear();
+    m_paused = false;
     m_gameObjectManager.init();
     m_spriteManager.init();
     m_physicsManager.init();
@@ -128,11 +135,19 @@ void MainState::createCamera(const std::shared_ptr<GameObject>& player)
 void MainState::update(float deltaTime)
 {
     ProfileScope scope("fyr_gd::MainState::update");
-    if (InputManager::getInstance().isKeyPressed("Exit", 0))
+    const InputManager& input = InputManager::getInstance();
+    if (input.isKeyPressed("Exit", 0))
     {
         m_gameStateManager->setState(END_STATE);
         return;
     }
+    if (input.isKeyPressed(PAUSE_ACTION, 0))
+    {
+        setPaused(!m_paused);
+        return;
+    }
+    if (m_paused)
+        return;
 
     m_powerUpTimer += deltaTime;
     if (m_powerUpTimer >= POWER_UP_RELOCATION_PERIOD)
@@ -218,11 +233,47 @@ void MainState::draw()
 {
     ProfileScope scope("fyr_gd::MainState::draw");
     m_spriteManager.draw();
+    if (m_hasFont)
+    {
+        drawHealthBar(m_game->getWindow().getView());
+        drawPoints();
+        drawDashCooldownCircle();
+    }
+    if (m_paused)
+        drawPauseOverlay();
+}
+
+void MainState::drawPauseOverlay()
+{
+    sf::RenderWindow& window = m_game->getWindow();
+    const sf::View& view = window.getView();
+    window.draw(makeShade(view));
     if (!m_hasFont)
         return;
-    drawHealthBar(m_game->getWindow().getView());
-    drawPoints();
-    drawDashCooldownCircle();
+    window.draw(makeCentredText(view, m_font, PAUSE_TITLE, PAUSE_TITLE_SIZE, PAUSE_TITLE_OFFSET));
+    window.draw(makeCentredText(view, m_font, PAUSE_HINT, PAUSE_HINT_SIZE, PAUSE_HINT_OFFSET));
+}
+
+void MainState::focusLost()
+{
+    if (!m_paused)
+        setPaused(true);
+}
+
+void MainState::setPaused(bool paused)
+{
+    m_paused = paused;
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    const auto health = player ? player->getComponent<HealthComponent>() : nullptr;
+    for (sf::Music* sound : {&m_music, health ? &health->m_sound : nullptr})
+    {
+        if (sound == nullptr)
+            continue;
+        if (paused && sound->getStatus() == sf::SoundSource::Playing)
+            sound->pause();
+        else if (!paused && sound->getStatus() == sf::SoundSource::Paused)
+            sound->play();
+    }
 }
 
 void MainState::drawHealthBar(const sf::View& view)
@@ -279,6 +330,7 @@ void MainState::exit()
     m_spriteManager.shutdown();
     m_physicsManager.shutdown();
     m_music.stop();
+    m_paused = false;
     savePointsToHighscoreFile(HIGHSCORE_FILE, m_points);
     saveCurrentScoreToFile(SCORE_FILE);
     m_yourScore = 0.f;

@@ -19,7 +19,8 @@ namespace fyr_gd
 /// The screen the game is played on. Every entry builds a level from the map (player, enemies, walls,
 /// power-ups), a camera following "Player0" and the music; every frame advances it; leaving tears it down
 /// and saves the run's points to "highscores.txt" and "score.txt". The run ends on "Exit" or when the
-/// player's health is used up, by requesting "EndState".
+/// player's health is used up, by requesting "EndState". "Pause" (or a lost focus) pauses the run: nothing
+/// of it advances, the sounds pause, the level stays on screen dimmed, and only "Pause" resumes it.
 class MainState : public GameState
 {
 public:
@@ -34,10 +35,15 @@ public:
     /// Drops the power-ups, takes the player's points, releases the level, stops the music and saves the
     /// score files. The state can be entered again afterwards.
     void exit() override;
-    /// One frame of play. "Exit" requests "EndState" and leaves everything else of the frame untouched.
+    /// One frame of play. "Exit" requests "EndState" and leaves everything else of the frame untouched,
+    /// also in a paused run. The frames that pause and resume advance nothing either, so the time the loop
+    /// spent paused never reaches the run.
     void update(float deltaTime) override;
-    /// The level through the camera's view, then the heads-up display.
+    /// The level through the camera's view, then the heads-up display, then the pause overlay if paused.
     void draw() override;
+    /// Pauses the run: the player is away. The focus coming back does not resume it; "Pause" does.
+    void focusLost() override;
+    bool isPaused() const override { return m_paused; }
 
     /// Moves every power-up of the run to a new random place; the bodies follow after the next world step.
     void updatePowerUpPositions();
@@ -57,6 +63,9 @@ private:
     void drawHealthBar(const sf::View& view);
     void drawPoints();
     void drawDashCooldownCircle();
+    void drawPauseOverlay();
+    /// Pauses or resumes the run's music and the player's sound; a sound that had ended stays silent.
+    void setPaused(bool paused);
     void savePointsToHighscoreFile(const std::string& path, int points);
     void loadHighscoresFromFile(const std::string& path);
     void addScoreToHighscores(int score);
@@ -74,6 +83,7 @@ private:
     std::vector<int> m_highscores;
     /// The HUD font was loaded for this run; without it no HUD is drawn.
     bool m_hasFont = false;
+    bool m_paused = false;
 
     /// Time since the movement points were last tested; kept over runs for the whole process.
     static float m_pointsTimer;
