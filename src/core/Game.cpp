@@ -5,8 +5,10 @@
 #include "core/TraceProfiler.h"
 #include "physics/DebugDraw.h"
 #include "screens/EndState.h"
+#include "screens/Hud.h"
 #include "screens/MainState.h"
 #include "screens/MenuState.h"
+#include "screens/ScreenAssets.h"
 
 #include <SFML/Window/Event.hpp>
 
@@ -17,6 +19,14 @@ namespace
 {
 /// Handled by the window code on its release (one switch per stroke, whatever the key repeat does).
 constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
+
+constexpr sf::Keyboard::Key MUTE_KEY = sf::Keyboard::M;
+/// How long a change of the sound is shown, and how the notice looks: its size, and how far its middle
+/// lies below the top of the view.
+constexpr float NOTICE_SECONDS = 1.5f;
+constexpr unsigned int NOTICE_SIZE = 30;
+constexpr float NOTICE_FROM_TOP = 90.f;
+constexpr float NOTICE_OUTLINE = 2.f;
 
 bool isFullScreenKey(const sf::Event& event)
 {
@@ -79,6 +89,8 @@ bool Game::handleEvent(const sf::Event& event)
             toggleFullScreen();
         return true;
     }
+    if (handleSoundKey(event))
+        return true;
     // Full screen grabs the keyboard, and X11 reports the grab as a focus change of a window that keeps the
     // focus: only a focus that has really gone to another window (or a minimised one) pauses a run.
     if (event.type == sf::Event::LostFocus && !m_window.hasFocus())
@@ -90,6 +102,61 @@ bool Game::handleEvent(const sf::Event& event)
     // Whether the GUI used the event does not matter: a key has already reached the InputManager.
     m_gui.handleEvent(event);
     return true;
+}
+
+bool Game::handleSoundKey(const sf::Event& event)
+{
+    if (event.type != sf::Event::KeyPressed && event.type != sf::Event::KeyReleased)
+        return false;
+    const bool pressed = event.type == sf::Event::KeyPressed;
+    // The half of a stroke that changes nothing is still the sound's own key, not an action of the states.
+    bool changed = false;
+    switch (event.key.code)
+    {
+    case MUTE_KEY:
+        if (!pressed)
+            m_soundVolume.toggleMute();
+        changed = !pressed;
+        break;
+    case sf::Keyboard::Hyphen:
+    case sf::Keyboard::Subtract:
+        if (pressed)
+            m_soundVolume.quieter();
+        changed = pressed;
+        break;
+    case sf::Keyboard::Equal:
+    case sf::Keyboard::Add:
+        if (pressed)
+            m_soundVolume.louder();
+        changed = pressed;
+        break;
+    default:
+        return false;
+    }
+    if (changed)
+    {
+        m_soundVolume.apply();
+        showNotice(m_soundVolume.describe());
+    }
+    return true;
+}
+
+void Game::showNotice(const std::string& text)
+{
+    m_notice = text;
+    m_noticeClock.restart();
+}
+
+void Game::drawNotice()
+{
+    if (m_notice.empty() || !m_hasNoticeFont || m_noticeClock.getElapsedTime().asSeconds() >= NOTICE_SECONDS)
+        return;
+    const sf::View& view = m_window.getView();
+    sf::Text text =
+        makeCentredText(view, m_noticeFont, m_notice, NOTICE_SIZE, NOTICE_FROM_TOP - view.getSize().y * 0.5f);
+    text.setOutlineColor(sf::Color::Black);
+    text.setOutlineThickness(NOTICE_OUTLINE);
+    m_window.draw(text);
 }
 
 bool Game::init()
@@ -105,6 +172,10 @@ bool Game::init()
     m_gameStateManager.addState("MenuState", std::make_shared<MenuState>(&m_gameStateManager, this));
     m_gameStateManager.addState("MainState", std::make_shared<MainState>(&m_gameStateManager, this));
     m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this));
+
+    m_soundVolume.apply();
+    // The states report a missing font themselves.
+    m_hasNoticeFont = m_noticeFont.loadFromFile(SCREEN_FONT_FILE);
 
     m_window.create(sf::VideoMode(m_width, m_height, 32), m_title, sf::Style::Default);
     m_gui.setTarget(m_window);
@@ -169,6 +240,7 @@ void Game::draw()
 
     // Above the state and below the GUI; the queue is emptied even when nothing is shown.
     m_debugDraw->drawQueuedShapes(m_window);
+    drawNotice();
 
     m_gui.draw();
     m_window.display();

@@ -3,7 +3,9 @@
 #include "core/GameStateManager.h"
 #include "core/Gui.h"
 #include "core/Letterbox.h"
+#include "core/SoundVolume.h"
 
+#include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/Window/Event.hpp>
@@ -54,6 +56,14 @@ private:
     /// window for that; the view and the title carry over, and key states are cleared because the releases
     /// of keys held now would reach only the old window.
     void toggleFullScreen();
+    /// M (on release: one switch per stroke), - and + (on each press, so a held key keeps stepping; also the
+    /// keypad's and "=", the unshifted + of many layouts) change the sound on every screen. False for every
+    /// other event.
+    bool handleSoundKey(const sf::Event& event);
+    /// Shows text over every screen for NOTICE_SECONDS.
+    void showNotice(const std::string& text);
+    /// Draws the notice while it is due, with the current view.
+    void drawNotice();
     /// The title shown every frame: m_title, " | FPS: " and the last FPS figure.
     std::string fpsTitle() const;
 
@@ -71,6 +81,12 @@ private:
     /// Fits the states' m_width x m_height picture into the window, whatever its size.
     Letterbox m_letterbox;
     bool m_fullScreen = false;
+    SoundVolume m_soundVolume;
+    /// The screens' font, for the notice; without it no notice is drawn.
+    sf::Font m_noticeFont;
+    bool m_hasNoticeFont = false;
+    std::string m_notice;
+    sf::Clock m_noticeClock;
 };
 
 } // namespace fyr_gd

@@ -9,6 +9,8 @@
 #include "screens/MainState.h"
 #include "screens/ScoreFile.h"
 
+#include <SFML/Audio/Listener.hpp>
+
 namespace fyr_gd
 {
 
@@ -27,6 +29,7 @@ void ProcessStateTestAccess::reset()
     // Ends a session left open, with its footer, before the test's folder goes away.
     renew(TraceProfiler::getInstance());
     MainState::m_pointsTimer = 0.f;
+    sf::Listener::setGlobalVolume(100.f);
     forgetUnsavedScore();
 }
 
