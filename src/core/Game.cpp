@@ -1,5 +1,6 @@
 #include "core/Game.h"
 
+#include "core/Controls.h"
 #include "core/FrameTime.h"
 #include "core/InputManager.h"
 #include "core/TraceProfiler.h"
@@ -97,7 +98,7 @@ bool Game::handleEvent(const sf::Event& event)
         m_gameStateManager.focusLost();
     // A lost focus releases every key: keys let go in another window send no release here.
     if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
-        event.type == sf::Event::LostFocus)
+        event.type == sf::Event::LostFocus || InputManager::isPadEvent(event))
         m_inputManager->process(event);
     // Whether the GUI used the event does not matter: a key has already reached the InputManager.
     m_gui.handleEvent(event);
@@ -186,16 +187,7 @@ bool Game::init()
 void Game::setupInput()
 {
     m_inputManager = &InputManager::getInstance();
-    m_inputManager->bind("Exit", sf::Keyboard::Escape, 0);
-    m_inputManager->bind("Select", sf::Keyboard::Space, 0);
-    m_inputManager->bind("Replay", sf::Keyboard::R, 0);
-    m_inputManager->bind("up", sf::Keyboard::W, 0);
-    m_inputManager->bind("left", sf::Keyboard::A, 0);
-    m_inputManager->bind("down", sf::Keyboard::S, 0);
-    m_inputManager->bind("right", sf::Keyboard::D, 0);
-    m_inputManager->bind("space", sf::Keyboard::Space, 0);
-    m_inputManager->bind("debugdraw", sf::Keyboard::F1, 0);
-    m_inputManager->bind("Pause", sf::Keyboard::P, 0);
+    bindControls(*m_inputManager);
 }
 
 void Game::update()

@@ -41,7 +41,7 @@ private:
     /// Binds the input actions, registers the states, opens the window, binds the GUI and requests the
     /// first state (entered in the first update). Always returns true.
     bool init();
-    /// Fetches the InputManager and binds the actions for player 0.
+    /// Fetches the InputManager and binds the game's controls (bindControls).
     void setupInput();
     /// Handles one window event: Closed shuts the states down and closes the window (false: stop the
     /// loop); F11 switches full screen; a lost focus releases every key and, unless the window still has
