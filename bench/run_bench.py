@@ -6,8 +6,10 @@ The game starts from the title screen, a run is entered with Space, and a fixed 
 in all eight directions with dashes takes the camera across the map. An "r" opens every step: it does
 nothing during a run, and after a lost run it leads back to the title screen, where the step's dash key
 starts the next run; so the script always plays. Then the window is closed as a window manager does, and
-the floor program (bench/floor.cpp) runs in the same X server. The figures go to bench/results/latest.json
-and the frame times over the run to bench/results/latest.png.
+the floor program (bench/floor.cpp) runs twice in the same X server: with one window-sized quad per drawn tile
+layer of the map (what drawing the layers one by one costs) and with one quad (the least a frame that fills
+the window can cost). The figures go to bench/results/latest.json and the frame times over the run to
+bench/results/latest.png.
 """
 
 import argparse
@@ -38,7 +40,9 @@ SCRIPT = [
 FLOOR_SECONDS = 15.0
 # The game's draw-layer order: tile layers of other names are never drawn.
 DRAW_LAYERS = ("Floor", "Background", "Objects", "GameObjects", "Top")
+# Game over the floor of one quad per tile layer, and over the floor of one quad (with peak memory).
 TARGETS = {"p50": 1.5, "p99": 2.5}
+ONE_QUAD_TARGETS = {"p50": 1.3, "p99": 2.0, "peak_memory": 1.25}
 
 
 class PeakMemory:
@@ -100,12 +104,13 @@ def play(game):
     return time.monotonic() - started
 
 
-def run_floor(game, binary, folder, layers, texture):
-    """Runs the floor program in the game's X server; returns (its events, its peak memory in MiB)."""
-    trace = os.path.join(folder, "floor.json")
+def run_floor(game, binary, folder, quads, texture):
+    """Runs the floor program with quads quads in the game's X server; returns (its events, its peak memory in
+    MiB)."""
+    trace = os.path.join(folder, f"floor-{quads}.json")
     env = dict(os.environ, DISPLAY=game.xvfb.name)
     env.pop("WAYLAND_DISPLAY", None)
-    process = subprocess.Popen([binary, texture, str(len(layers)), str(FLOOR_SECONDS), trace], cwd=folder,
+    process = subprocess.Popen([binary, texture, str(quads), str(FLOOR_SECONDS), trace], cwd=folder,
                                env=env, stdin=subprocess.DEVNULL)
     memory = PeakMemory(process.pid)
     status = process.wait(timeout=FLOOR_SECONDS + 60)
@@ -115,9 +120,9 @@ def run_floor(game, binary, folder, layers, texture):
     return summary.read_trace(trace), peak
 
 
-def write_plot(results_dir, game_frames, floor_frames):
-    """Frame times over the run, game and floor on one time axis from the start of each."""
-    data = {"game": game_frames, "floor": floor_frames}
+def write_plot(results_dir, game_frames, floor_frames, one_quad_frames):
+    """Frame times over the run, game and both floors on one time axis from the start of each."""
+    data = {"game": game_frames, "floor": floor_frames, "floor-one-quad": one_quad_frames}
     for name, frame_list in data.items():
         origin = frame_list[0].start_us if frame_list else 0
         with open(os.path.join(results_dir, f"latest-{name}.dat"), "w", encoding="ascii") as f:
@@ -132,7 +137,8 @@ set ylabel 'frame time (ms)'
 set logscale y
 set grid
 plot '{os.path.join(results_dir, "latest-game.dat")}' using 1:2 with points pt 7 ps 0.3 title 'game (frames of play)', \\
-     '{os.path.join(results_dir, "latest-floor.dat")}' using 1:2 with points pt 7 ps 0.3 title 'floor'
+     '{os.path.join(results_dir, "latest-floor.dat")}' using 1:2 with points pt 7 ps 0.3 title 'floor (a quad per tile layer)', \\
+     '{os.path.join(results_dir, "latest-floor-one-quad.dat")}' using 1:2 with points pt 7 ps 0.3 title 'floor (one quad)'
 """
     subprocess.run(["gnuplot"], input=script.encode(), check=True)
 
@@ -155,8 +161,17 @@ def report(results):
                  f"({', '.join(floor['layer_names'])}), peak memory {fmt(floor['peak_memory_mib'], 1)} MiB")
     if "frame_ms" in floor:
         lines.append("       frame ms  " + "  ".join(f"{k} {fmt(v)}" for k, v in floor["frame_ms"].items()))
+    one, one_ratio = results["floor_one_quad"], results["ratio_one_quad"]
+    lines.append(f"floor of one quad: {one['frames']} frames, {fmt(one.get('fps'), 1)} FPS, "
+                 f"peak memory {fmt(one['peak_memory_mib'], 1)} MiB")
+    if "frame_ms" in one:
+        lines.append("       frame ms  " + "  ".join(f"{k} {fmt(v)}" for k, v in one["frame_ms"].items()))
     lines.append(f"ratio game/floor: p50 {fmt(ratio['p50'], 2)} (target <= {TARGETS['p50']}), "
                  f"p99 {fmt(ratio['p99'], 2)} (target <= {TARGETS['p99']}); targets met: {results['targets_met']}")
+    lines.append(f"ratio game/floor of one quad: p50 {fmt(one_ratio['p50'], 2)} (target <= {ONE_QUAD_TARGETS['p50']}), "
+                 f"p99 {fmt(one_ratio['p99'], 2)} (target <= {ONE_QUAD_TARGETS['p99']}), peak memory "
+                 f"{fmt(one_ratio['peak_memory'], 2)} (target <= {ONE_QUAD_TARGETS['peak_memory']}); "
+                 f"targets met: {results['one_quad_targets_met']}")
     lines.append(f"load average before/after: {results['machine']['loadavg_before']} / "
                  f"{results['machine']['loadavg_after']} on {results['machine']['cpus']} CPUs")
     return "\n".join(lines)
@@ -181,24 +196,33 @@ def main():
             raise e2e.E2EError(f"the game exited with status {e2e.describe_status(status)}:\n{game.output()}")
         runtime = game.trace_events("runtime.json")
         startup = game.trace_events("startup.json")
-        floor_events, floor_peak = run_floor(game, os.path.join(build_dir, "quagmoor_floor"), game.folder,
-                                             layers, texture)
+        floor_binary = os.path.join(build_dir, "quagmoor_floor")
+        floor_events, floor_peak = run_floor(game, floor_binary, game.folder, len(layers), texture)
+        one_quad_events, one_quad_peak = run_floor(game, floor_binary, game.folder, 1, texture)
 
     game_summary = summary.summarise_game(runtime, startup)
     game_summary.update(peak_memory_mib=game_peak, scripted_seconds=played)
     floor_summary = summary.summarise_floor(floor_events)
     floor_summary.update(peak_memory_mib=floor_peak, layers=len(layers), layer_names=layers)
     ratio = summary.ratios(game_summary, floor_summary)
+    one_quad_summary = summary.summarise_floor(one_quad_events)
+    one_quad_summary.update(peak_memory_mib=one_quad_peak, layers=1, layer_names=["one quad"])
+    one_quad_ratio = summary.ratios(game_summary, one_quad_summary)
+    one_quad_ratio["peak_memory"] = game_peak / one_quad_peak if one_quad_peak > 0 else None
     results = {
         "game": game_summary, "floor": floor_summary, "ratio": ratio, "targets": TARGETS,
         "targets_met": all(ratio[p] is not None and ratio[p] <= TARGETS[p] for p in TARGETS),
+        "floor_one_quad": one_quad_summary, "ratio_one_quad": one_quad_ratio, "one_quad_targets": ONE_QUAD_TARGETS,
+        "one_quad_targets_met": all(one_quad_ratio[k] is not None and one_quad_ratio[k] <= ONE_QUAD_TARGETS[k]
+                                    for k in ONE_QUAD_TARGETS),
         "machine": {"cpus": os.cpu_count(), "loadavg_before": [round(x, 2) for x in loadavg_before],
                     "loadavg_after": [round(x, 2) for x in os.getloadavg()]},
     }
     with open(os.path.join(args.results, "latest.json"), "w", encoding="utf-8") as f:
         json.dump(results, f, indent=2)
         f.write("\n")
-    write_plot(args.results, [f for f in summary.frames(runtime) if f.is_gameplay()], summary.frames(floor_events))
+    write_plot(args.results, [f for f in summary.frames(runtime) if f.is_gameplay()], summary.frames(floor_events),
+               summary.frames(one_quad_events))
     print(report(results))
     print(f"written: {os.path.join(args.results, 'latest.json')}, {os.path.join(args.results, 'latest.png')}")
     return 0

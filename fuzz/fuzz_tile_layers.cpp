@@ -6,6 +6,7 @@
 #include "level/TileMapLoader.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
+#include "rendering/TileLayerRenderComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fyr_gd::loadTileLayers(map, quagmoor_fuzz::assetFolder(), spriteManager);
     bus.removeListener(listener);
     require(tileMap != nullptr && tileMap->getId() == "TileMap", "the pass announces the TileMap object");
-    require(tileMap->getComponents().size() == layers.size(), "one component per map layer, groups included");
+    const auto& components = tileMap->getComponents();
+    require(static_cast<std::size_t>(std::count_if(
+                components.begin(), components.end(),
+                [](const auto& component) {
+                    return std::dynamic_pointer_cast<fyr_gd::TileLayerRenderComponent>(component) != nullptr;
+                })) == layers.size(),
+            "one tile layer component per map layer, groups included");
     return 0;
 }

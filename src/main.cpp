@@ -1,13 +1,57 @@
+#include "core/CommandLine.h"
 #include "core/Game.h"
+#include "core/GameFolder.h"
+#include "level/MapFileRead.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
-#include "core/GameFolder.h"
-
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
-int main()
+namespace
 {
+
+/// The arguments after the program's name, in UTF-8. Windows hands main() its arguments in the system's
+/// code page, which loses the letters of other scripts; the wide command line keeps them all.
+std::vector<std::string> programArguments([[maybe_unused]] int argc, [[maybe_unused]] char* argv[])
+{
+    std::vector<std::string> arguments;
+#ifdef _WIN32
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+    {
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(bytes > 0 ? static_cast<std::size_t>(bytes) : 0u, '\0');
+        if (bytes > 0)
+            WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), bytes, nullptr, nullptr);
+        // The count included the closing zero.
+        if (!argument.empty())
+            argument.pop_back();
+        arguments.push_back(std::move(argument));
+    }
+    LocalFree(wide);
+#else
+    for (int i = 1; i < argc; ++i)
+        arguments.emplace_back(argv[i]);
+#endif
+    return arguments;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const fyr_gd::CommandLine commandLine(programArguments(argc, argv));
+    // Taken from where the command was typed, before the game's folder is entered.
+    const std::filesystem::path mapFile = commandLine.mapFileFrom(fyr_gd::startFolder());
 #ifdef _WIN32
     // Started by a double-click in the unpacked zip: play in its bin/ folder beside assets/.
     wchar_t program[MAX_PATH];
@@ -15,7 +59,37 @@ int main()
     if (length > 0 && length < MAX_PATH)
         fyr_gd::enterGameFolder(std::filesystem::path(program).parent_path());
 #endif
-    fyr_gd::Game game(800, 600, "Quagmoor");
+
+    switch (commandLine.getRequest())
+    {
+    case fyr_gd::CommandLine::Request::Mistake:
+        std::cerr << "quagmoor: " << commandLine.getMistake() << "\n" << fyr_gd::CommandLine::usage();
+        return fyr_gd::CommandLine::EXIT_USAGE;
+    case fyr_gd::CommandLine::Request::Help:
+    {
+        std::error_code error;
+        std::cout << fyr_gd::CommandLine::help(std::filesystem::current_path(error));
+        return 0;
+    }
+    case fyr_gd::CommandLine::Request::Version:
+        std::cout << fyr_gd::CommandLine::version();
+        return 0;
+    case fyr_gd::CommandLine::Request::Play:
+        break;
+    }
+
+    // A map the player named must be playable before a window opens; the shipped level is read by the run
+    // and, when broken, leaves a run without a level as it always did.
+    if (!mapFile.empty())
+    {
+        const fyr_gd::MapFileRead read = fyr_gd::readMapFile(mapFile);
+        if (!read.map)
+        {
+            std::cerr << read.error;
+            return fyr_gd::CommandLine::EXIT_UNREADABLE_MAP;
+        }
+    }
+    fyr_gd::Game game(800, 600, "Quagmoor", mapFile);
     game.run();
     return 0;
 }

@@ -54,3 +54,49 @@ TEST(GameFolder, WithoutAssetsOrBinBesideTheProgramNothingMoves)
         fs::remove_all(zip.root);
     }
 }
+
+namespace
+{
+/// Sets the launcher's start-folder variable (or removes it for nullptr) while it lives.
+class StartFolderVariable
+{
+public:
+    explicit StartFolderVariable(const char* value) { set(value); }
+    ~StartFolderVariable() { set(nullptr); }
+
+private:
+    static void set(const char* value)
+    {
+#ifdef _WIN32
+        _putenv_s(fyr_gd::START_FOLDER_VARIABLE, value != nullptr ? value : "");
+#else
+        if (value != nullptr)
+            setenv(fyr_gd::START_FOLDER_VARIABLE, value, 1);
+        else
+            unsetenv(fyr_gd::START_FOLDER_VARIABLE);
+#endif
+    }
+};
+} // namespace
+
+TEST(GameFolder, TheStartFolderIsTheLaunchersAbsoluteOneOrElseTheCurrentFolder)
+{
+    const fs::path here = fs::current_path();
+    const std::string launcherFolder = (quagmoor_test::workDir() / "typed here").string();
+    struct Case
+    {
+        const char* variable;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {nullptr, here},
+        {launcherFolder.c_str(), launcherFolder},
+        {"relative/folder", here},
+        {"", here},
+    };
+    for (const Case& c : cases)
+    {
+        StartFolderVariable variable(c.variable);
+        EXPECT_EQ(fyr_gd::startFolder(), c.expected) << (c.variable ? c.variable : "(unset)");
+    }
+}

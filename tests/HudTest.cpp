@@ -142,3 +142,37 @@ TEST(Hud, RingGrowsClockwiseFromTheTopWithTheCooldown)
     expectNear(full[0][49].position, top, "full end");
     EXPECT_NEAR(full[0].getBounds().left, 705.f, 0.1f);
 }
+
+TEST(Hud, MessagesAreBrokenIntoLinesOfAtMostTheGivenCharacters)
+{
+    struct Case
+    {
+        std::string text;
+        std::size_t columns;
+        std::u32string lines;
+    };
+    const std::vector<Case> cases = {
+        {"short\n", 10, U"short"},
+        {"Error loading \"a/b\"\nno map\n", 30, U"Error loading \"a/b\"\nno map"},
+        {"abcdefghij", 4, U"abcd\nefgh\nij"},
+        {"abcd\nefgh", 4, U"abcd\nefgh"},
+        {"h\xc3\xa9ros\xe2\x82\xac", 3, U"h\u00e9r\nos\u20ac"},
+        {"", 4, U""},
+    };
+    for (const Case& c : cases)
+    {
+        const sf::String wrapped = wrapMessage(c.text, c.columns);
+        EXPECT_EQ(std::u32string(wrapped.begin(), wrapped.end()), c.lines) << c.text;
+    }
+}
+
+TEST(Hud, TheMessagePanelSitsBelowTheCounterAcrossTheViewAndHoldsItsText)
+{
+    const sf::View view = viewCentredAt(1000.f, 700.f);
+    const sf::Font font;
+    const MessagePanel shown = makeMessagePanel(view, font, "Error loading \"level.tmj\"\nthe reason\n");
+    EXPECT_EQ(shown.panel.getPosition(), sf::Vector2f(605.f, 450.f));
+    EXPECT_EQ(shown.panel.getSize().x, 790.f);
+    const std::u32string text(shown.text.getString().begin(), shown.text.getString().end());
+    EXPECT_EQ(text, U"Error loading \"level.tmj\"\nthe reason");
+}

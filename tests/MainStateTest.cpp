@@ -2,10 +2,12 @@
 #include "core/FrameTime.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
+#include "gameplay/HealthPowerUpComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
 #include "level/TileMapLoader.h"
+#include "physics/PhysicsManager.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/CameraRenderComponent.h"
 #include "rendering/SpriteAnimationComponent.h"
@@ -57,7 +59,8 @@ constexpr int FRAMES_PER_SECOND = 64;
 /// Where the test level's player starts: far enough from the world's corner for the camera to centre it.
 const sf::Vector2f PLAYER_START(1000.f, 800.f);
 
-/// The test level: a 40 x 30 map of 32 px tiles without tiles, on the layer "GameObjects" the player at
+/// The test level: a 100 x 50 map of 32 px tiles without tiles (the shipped level's size, so the camera
+/// follows the player as far as in the game), on the layer "GameObjects" the player at
 /// PLAYER_START with playerIndex as "InputPlayerIdx", and the steered "Enemy1" on the same line at enemyX.
 std::string levelMap(int playerIndex, int enemyX)
 {
@@ -71,7 +74,7 @@ std::string levelMap(int playerIndex, int enemyX)
             {"name": "AnimationSpeed", "type": "float", "value": 0.1}, )" +
                role + "]}";
     };
-    return R"({"width": 40, "height": 30, "tilewidth": 32, "tileheight": 32, "orientation": "orthogonal",
+    return R"({"width": 100, "height": 50, "tilewidth": 32, "tileheight": 32, "orientation": "orthogonal",
         "infinite": false, "tilesets": [], "layers": [{"name": "GameObjects", "type": "objectgroup",
         "objects": [)" +
            sprite("Player0", static_cast<int>(PLAYER_START.x),
@@ -97,7 +100,7 @@ public:
         enemy.create(128, 128, sf::Color::Red);
         enemy.saveToFile((assets / "Enemy1.png").string());
         writeText((assets / MAP_FILE_NAME).string(), levelMap(playerIndex, enemyX));
-        for (const char* shared : {"ARCADECLASSIC.TTF", "Musik"})
+        for (const char* shared : {"ARCADECLASSIC.TTF", "consolab.ttf", "Musik"})
             linkOrCopy(sourceDir() / "assets" / shared, assets / shared);
         std::filesystem::current_path(workDir() / "level" / "bin");
     }
@@ -119,8 +122,9 @@ void bindGameKeys()
 /// go down and up through window events, as in the game's main loop.
 struct RunRig
 {
-    RunRig()
-        : main(std::make_shared<MainState>(&screen.manager, &screen.game)),
+    /// mapFile: the level of every run; empty for the one in "../assets".
+    explicit RunRig(const std::filesystem::path& mapFile = {})
+        : main(std::make_shared<MainState>(&screen.manager, &screen.game, mapFile)),
           end(std::make_shared<RecordingState>())
     {
         screen.manager.addState("MainState", main);
@@ -128,7 +132,7 @@ struct RunRig
         bindGameKeys();
     }
 
-    /// Enters the gameplay state, which builds its level from the map in "../assets", in a frame of 0 s.
+    /// Enters the gameplay state, which builds its level from its map, in a frame of 0 s.
     void start()
     {
         screen.manager.setState("MainState");
@@ -174,6 +178,14 @@ struct RunRig
     {
         for (int i = 0; i < count; ++i)
             frame(deltaTime);
+    }
+
+    /// Presses and releases F5, "reload", in one frame of play.
+    void reload()
+    {
+        keyDown(sf::Keyboard::F5);
+        frame(FRAME);
+        keyUp(sf::Keyboard::F5);
     }
 
     /// Ends the run with "Exit"; the end screen is entered in the second frame.
@@ -882,4 +894,265 @@ TEST(MainState, APausedRunStaysOnScreenDimmedUnderThePauseText)
     ASSERT_GT(lit, 100) << "the running level shows";
     EXPECT_EQ(dimmed, lit) << "the paused level shows dimmed";
     EXPECT_GT(white, 20) << "the pause text shows in the middle";
+}
+
+namespace
+{
+/// A level for the tests of map files: width x height tiles of tileSize pixels. With a floorGid, the layer
+/// "Floor" is filled with it from the tileset "floor.png" beside the map (tile 1 red, tile 2 green). On
+/// "GameObjects" the player (sprite sheet "Player0.png" beside the map) stands at start, and then come
+/// objects (JSON items, each after a comma).
+struct LevelMap
+{
+    int width = 100;
+    int height = 50;
+    int tileSize = 32;
+    sf::Vector2i start{1000, 800};
+    int floorGid = 0;
+    std::string objects;
+
+    std::string json() const
+    {
+        const std::string size =
+            R"("tilewidth": )" + std::to_string(tileSize) + R"(, "tileheight": )" + std::to_string(tileSize);
+        std::string tilesets = "[]";
+        std::string floor;
+        if (floorGid != 0)
+        {
+            tilesets = R"([{"firstgid": 1, "name": "floor", "image": "floor.png", "imagewidth": )" +
+                       std::to_string(2 * tileSize) + R"(, "imageheight": )" + std::to_string(tileSize) +
+                       ", " + size + R"(, "tilecount": 2, "columns": 2}])";
+            std::string data;
+            for (int i = 0; i < width * height; ++i)
+                data += (i == 0 ? "" : ",") + std::to_string(floorGid);
+            floor = R"({"name": "Floor", "type": "tilelayer", "width": )" + std::to_string(width) +
+                    R"(, "height": )" + std::to_string(height) + R"(, "data": [)" + data + "]}, ";
+        }
+        return R"({"width": )" + std::to_string(width) + R"(, "height": )" + std::to_string(height) + ", " +
+               size + R"(, "orientation": "orthogonal", "infinite": false, "tilesets": )" + tilesets +
+               R"(, "layers": [)" + floor + R"({"name": "GameObjects", "type": "objectgroup", "objects": [
+            {"name": "Player0", "type": "Sprite", "x": )" +
+               std::to_string(start.x) + R"(, "y": )" + std::to_string(start.y) +
+               R"(, "width": 32, "height": 32, "properties": [
+                {"name": "Texture", "type": "string", "value": "Player0.png"},
+                {"name": "Columns", "type": "int", "value": 4}, {"name": "Rows", "type": "int", "value": 4},
+                {"name": "InputPlayerIdx", "type": "int", "value": 0}]})" +
+               objects + "]}]}";
+    }
+};
+
+/// Writes map as file, with the floor tileset and the player's sprite sheet in the same folder; returns file.
+std::filesystem::path writeLevel(const std::filesystem::path& file, const LevelMap& map)
+{
+    const std::filesystem::path folder = file.parent_path();
+    std::filesystem::create_directories(folder);
+    sf::Image floor;
+    floor.create(2 * static_cast<unsigned>(map.tileSize), static_cast<unsigned>(map.tileSize),
+                 sf::Color::Red);
+    for (unsigned y = 0; y < floor.getSize().y; ++y)
+        for (unsigned x = floor.getSize().x / 2; x < floor.getSize().x; ++x)
+            floor.setPixel(x, y, sf::Color::Green);
+    floor.saveToFile((folder / "floor.png").string());
+    sf::Image player;
+    player.create(128, 128, sf::Color::White);
+    player.saveToFile((folder / "Player0.png").string());
+    writeText(file.string(), map.json());
+    return file;
+}
+
+std::shared_ptr<CameraRenderComponent> cameraOf(MainState& main)
+{
+    const std::shared_ptr<GameObject> camera = Access::objects(main).getGameObject("Camera");
+    return camera ? camera->getComponent<CameraRenderComponent>() : nullptr;
+}
+
+int countWhite(const sf::Image& shot, sf::IntRect box)
+{
+    int white = 0;
+    for (int y = box.top; y < box.top + box.height; ++y)
+        for (int x = box.left; x < box.left + box.width; ++x)
+            white +=
+                shot.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)) == sf::Color::White ? 1 : 0;
+    return white;
+}
+
+/// Where the message panel shows, below the points counter and clear of the player in the middle.
+const sf::IntRect MESSAGE_BOX(10, 55, 780, 100);
+
+/// The walls that neither power-ups nor the player pass: static bodies with a solid fixture.
+int solidStaticBodies()
+{
+    int walls = 0;
+    for (const b2Body* body = PhysicsManager::getWorld()->GetBodyList(); body != nullptr;
+         body = body->GetNext())
+        if (body->GetType() == b2_staticBody && body->GetFixtureList() != nullptr &&
+            !body->GetFixtureList()->IsSensor())
+            ++walls;
+    return walls;
+}
+} // namespace
+
+TEST(MainState, AMapFileIsPlayedWithThePathsInsideItTakenFromItsOwnFolder)
+{
+    InTestLevel level(0, 200);
+    LevelMap map;
+    map.width = 40;
+    map.height = 30;
+    map.floorGid = 1;
+    map.start = {600, 500};
+    const std::filesystem::path file = writeLevel(workDir() / "my maps" / "the moor" / "moor.tmj", map);
+    RunRig rig(file);
+    rig.start();
+    const std::shared_ptr<GameObject> player = rig.player();
+    ASSERT_TRUE(player);
+    EXPECT_NEAR(player->getPosition().x, 600.f, 0.1f);
+    EXPECT_NEAR(player->getPosition().y, 500.f, 0.1f);
+    rig.frames(FRAMES_PER_SECOND);
+    // Left of the player and below the HUD's counter: the floor tile of the map's own tileset.
+    EXPECT_EQ(rig.screenshot().getPixel(100, 300), sf::Color::Red);
+}
+
+TEST(MainState, TheCameraKeepsTheViewInsideTheMapsOwnSize)
+{
+    struct Case
+    {
+        const char* what;
+        int width;
+        int height;
+        int tileSize;
+        sf::Vector2i start;
+        sf::Vector2f centre;
+    };
+    // The view is 800 x 600; the camera comes to the player and stops at the map's edges.
+    const std::vector<Case> cases = {
+        {"a map smaller than the view", 10, 8, 32, {200, 150}, {400.f, 300.f}},
+        {"the shipped level's size, player in the far corner", 100, 50, 32, {3100, 1500}, {2800.f, 1300.f}},
+        {"a large map of small tiles, player in the far corner",
+         300,
+         200,
+         16,
+         {4700, 3100},
+         {4400.f, 2900.f}},
+        {"a large map, player in the middle", 300, 200, 16, {2000, 1500}, {2000.f, 1500.f}},
+    };
+    InTestLevel level(0, 200);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LevelMap map;
+        map.width = c.width;
+        map.height = c.height;
+        map.tileSize = c.tileSize;
+        map.start = c.start;
+        RunRig rig(writeLevel(workDir() / "camera" / "level.tmj", map));
+        rig.start();
+        const auto camera = cameraOf(*rig.main);
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(camera->getWorldSize(), sf::Vector2f(static_cast<float>(c.width * c.tileSize),
+                                                       static_cast<float>(c.height * c.tileSize)));
+        rig.frames(2 * FRAMES_PER_SECOND);
+        const sf::Vector2f centre = rig.screen.game.getWindow().getView().getCenter();
+        EXPECT_NEAR(centre.x, c.centre.x, 1.f);
+        EXPECT_NEAR(centre.y, c.centre.y, 1.f);
+        rig.endRun();
+    }
+
+    RunRig withoutMap;
+    withoutMap.startWithoutAssets();
+    const auto camera = cameraOf(*withoutMap.main);
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->getWorldSize(),
+              sf::Vector2f(CameraRenderComponent::WORLD_WIDTH, CameraRenderComponent::WORLD_HEIGHT));
+}
+
+TEST(MainState, ReloadStartsANewRunOnTheChangedMapAndSavesNoScoreForTheOldOne)
+{
+    LevelRun run;
+    RunRig& rig = run.rig;
+    const std::shared_ptr<GameObject> first = run.player;
+    ASSERT_TRUE(first);
+    rig.main->addPoints(7);
+    rig.frames(2 * FRAMES_PER_SECOND);
+    ASSERT_EQ(rig.main->getYourScore(), 2);
+
+    LevelMap moved;
+    moved.start = {1500, 900};
+    writeLevel(std::filesystem::path("..") / "assets" / MAP_FILE_NAME, moved);
+    rig.reload();
+    const std::shared_ptr<GameObject> second = rig.player();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first) << "a new level";
+    EXPECT_EQ(second->getPosition(), sf::Vector2f(1500.f, 900.f)) << "the player at the new map's start";
+    EXPECT_EQ(second->getComponent<PointsComponent>()->m_points, 0);
+    EXPECT_FLOAT_EQ(Access::yourScore(*rig.main), 0.f);
+    EXPECT_FLOAT_EQ(Access::powerUpTimer(*rig.main), 0.f);
+    EXPECT_FALSE(Access::objects(*rig.main).getGameObject("Enemy1")) << "the new map has no knight";
+    EXPECT_TRUE(rig.main->getMessage().empty());
+    EXPECT_EQ(rig.end->m_inits, 0) << "still playing";
+    EXPECT_FALSE(std::filesystem::exists("score.txt"));
+    EXPECT_FALSE(std::filesystem::exists("highscores.txt"));
+
+    // The new run ends like any other and saves its own points only.
+    rig.endRun();
+    EXPECT_EQ(readText("score.txt"), "0\n");
+    EXPECT_EQ(readText("highscores.txt"), "0\n");
+}
+
+TEST(MainState, ReloadOfABrokenMapKeepsTheRunAndShowsTheErrorForFiveSeconds)
+{
+    LevelRun run;
+    RunRig& rig = run.rig;
+    const std::shared_ptr<GameObject> player = run.player;
+    ASSERT_TRUE(player);
+    rig.main->addPoints(4);
+    rig.frames(FRAMES_PER_SECOND);
+    const int points = player->getComponent<PointsComponent>()->m_points;
+    const int whiteBefore = countWhite(rig.screenshot(), MESSAGE_BOX);
+
+    writeText("../assets/map2.0.tmj", R"({"width": 100, "height": )");
+    StreamCapture err(std::cerr);
+    rig.reload();
+    const std::string message = rig.main->getMessage();
+    EXPECT_EQ(message.rfind("Error loading \"../assets/map2.0.tmj\"\n", 0), 0u) << message;
+    EXPECT_GT(message.size(), message.find('\n') + 2) << "the reader's reason follows: " << message;
+    EXPECT_EQ(err.text(), message) << "the same words on the error output";
+
+    EXPECT_EQ(rig.player(), player) << "the same level plays on";
+    EXPECT_EQ(player->getComponent<PointsComponent>()->m_points, points);
+    EXPECT_GT(Access::yourScore(*rig.main), 1.f);
+    EXPECT_GT(countWhite(rig.screenshot(), MESSAGE_BOX), whiteBefore + 200) << "the message shows";
+
+    const int messageFrames = static_cast<int>(MainState::MESSAGE_SECONDS) * FRAMES_PER_SECOND;
+    rig.frames(messageFrames - 2);
+    EXPECT_EQ(rig.main->getMessage(), message) << "still shown just before five seconds";
+    rig.frames(2);
+    EXPECT_TRUE(rig.main->getMessage().empty()) << "gone after five seconds";
+    EXPECT_EQ(countWhite(rig.screenshot(), MESSAGE_BOX), whiteBefore);
+    EXPECT_FALSE(std::filesystem::exists("score.txt"));
+    EXPECT_FALSE(std::filesystem::exists("highscores.txt"));
+}
+
+TEST(MainState, AWallNamedLikeAPowerUpKeepsItsBodyWhenThePowerUpsAppearAndJump)
+{
+    InTestLevel level(0, 200);
+    LevelMap map;
+    map.objects =
+        R"(, {"name": "Health3", "type": "Collider", "x": 1200, "y": 600, "width": 64, "height": 64},
+        {"name": "Health", "type": "Powerup", "x": 0, "y": 0, "width": 32, "height": 32, "properties": [
+            {"name": "Texture", "type": "string", "value": "Player0.png"}]})";
+    writeLevel(std::filesystem::path("..") / "assets" / MAP_FILE_NAME, map);
+    RunRig rig;
+    rig.start();
+    ASSERT_EQ(PowerUpManager::getInstance().m_powerUps.size(), 15u);
+    const std::shared_ptr<GameObject> powerUp = Access::objects(*rig.main).getGameObject("Health3");
+    ASSERT_TRUE(powerUp);
+    EXPECT_TRUE(powerUp->getComponent<HealthPowerUpComponent>()) << "the id finds the power-up";
+
+    rig.frames(4);
+    EXPECT_EQ(solidStaticBodies(), 1) << "the wall";
+    const sf::Vector2f before = powerUp->getPosition();
+    rig.main->updatePowerUpPositions();
+    rig.frames(4);
+    EXPECT_NE(powerUp->getPosition(), before) << "the power-ups jumped";
+    EXPECT_EQ(solidStaticBodies(), 1) << "the wall";
 }

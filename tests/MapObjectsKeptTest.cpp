@@ -182,4 +182,31 @@ TEST(GameObjectManagerLevelObjects, SameIdMapObjectsAreAllUpdatedAndTheLatestIsF
     EXPECT_EQ(std::count(log.begin(), log.end(), "wall b.destroyed"), 1);
 }
 
+TEST(GameObjectManagerLevelObjects, AGameObjectTakingALevelObjectsIdLeavesItInTheLevel)
+{
+    GameObjectManager manager;
+    manager.init();
+    std::vector<std::string> log;
+    auto [wall, wallComponent] = recordedObject("Health3", log, "wall");
+    EventBus::getInstance().fireEvent(
+        std::make_shared<GameObjectCreateEvent>(wall, SameIdObject::JoinsTheLevel));
+    const std::weak_ptr<GameObject> watched = wall;
+    wall.reset();
+    // The power-ups the game makes itself, one taking the wall's name and then replaced in turn.
+    manager.addGameObject(recordedObject("Health3", log, "power-up").first);
+    manager.addGameObject(recordedObject("Health3", log, "next power-up").first);
+    EXPECT_EQ(log, (std::vector<std::string>{"power-up.destroyed"})) << "only the game's own object goes";
+    ASSERT_FALSE(watched.expired());
+
+    manager.update(0.1f);
+    EXPECT_EQ(wallComponent->updateCount(), 1) << "the wall is still part of the level";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "next power-up.update"), 1);
+    const std::shared_ptr<GameObject> found = manager.getGameObject("Health3");
+    ASSERT_TRUE(found);
+    EXPECT_NE(found->getComponent<quagmoor_test::RecordingComponent>().get(), wallComponent)
+        << "the id finds the power-up";
+    manager.shutdown();
+    EXPECT_TRUE(watched.expired());
+}
+
 } // namespace

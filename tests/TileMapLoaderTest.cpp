@@ -91,8 +91,8 @@ protected:
         std::vector<const TileLayer*> layers;
         if (m_tileMap)
             for (const auto& component : m_tileMap->getComponents())
-                layers.push_back(
-                    &std::dynamic_pointer_cast<TileLayerRenderComponent>(component)->getTileLayer());
+                if (auto tiles = std::dynamic_pointer_cast<TileLayerRenderComponent>(component))
+                    layers.push_back(&tiles->getTileLayer());
         return layers;
     }
 

@@ -55,25 +55,20 @@ public:
         m_sprites.shutdown();
     }
 
-    /// The tile map drawn into an image of size, draw layer after draw layer; the image's top-left pixel
-    /// shows the world point origin.
+    /// The level's picture as a frame shows it in a window of size, over the cleared window's black; the
+    /// window's top-left pixel shows the world point origin.
     sf::Image draw(sf::Vector2u size, sf::Vector2f origin)
     {
-        sf::RenderTexture target;
-        if (!target.create(size.x, size.y))
+        m_window.create(sf::VideoMode(size.x, size.y), "Tiled render", sf::Style::None);
+        m_window.setView(sf::View(sf::FloatRect(origin, sf::Vector2f(size))));
+        m_window.clear(sf::Color::Black);
+        m_sprites.setLayerOrder({LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end()});
+        m_sprites.draw();
+        sf::Texture shot;
+        if (!shot.create(size.x, size.y))
             return {};
-        target.setView(sf::View(sf::FloatRect(origin, sf::Vector2f(size))));
-        target.clear(sf::Color::Transparent);
-        const std::shared_ptr<GameObject> tileMap = m_objects.getGameObject("TileMap");
-        if (!tileMap)
-            return {};
-        for (const char* drawLayer : LEVEL_DRAW_LAYERS)
-            for (const auto& component : tileMap->getComponents())
-                if (auto tiles = std::dynamic_pointer_cast<TileLayerRenderComponent>(component);
-                    tiles && tiles->getTileLayer().name == drawLayer)
-                    tiles->drawTo(target);
-        target.display();
-        return target.getTexture().copyToImage();
+        shot.update(m_window);
+        return shot.copyToImage();
     }
 
     /// Plays frames of frameSeconds each, as the game's frames update the level.
@@ -115,6 +110,21 @@ struct Case
     int tolerance;
 };
 
+/// The picture laid over black, as the cleared window shows it.
+sf::Image overBlack(const sf::Image& picture)
+{
+    sf::Image laid = picture;
+    for (unsigned y = 0; y < picture.getSize().y; ++y)
+        for (unsigned x = 0; x < picture.getSize().x; ++x)
+        {
+            const sf::Color c = picture.getPixel(x, y);
+            auto scale = [&c](sf::Uint8 channel)
+            { return static_cast<sf::Uint8>((channel * c.a + 127) / 255); };
+            laid.setPixel(x, y, sf::Color(scale(c.r), scale(c.g), scale(c.b), 255));
+        }
+    return laid;
+}
+
 /// The first pixel that differs by more than tolerance in a channel, described; empty when none does.
 std::string firstDifference(const sf::Image& drawn, const sf::Image& reference, int tolerance)
 {
@@ -151,6 +161,10 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         {"offsets", {-5.f, -2.f}, 0},      // layer offsets, also left and up
         {"groups", {0.f, 0.f}, 1},         // nested groups: offsets add up, opacities multiply, hidden hides
         {"compressed", {0.f, 0.f}, 0},     // base64 tile data with zlib, gzip, zstd and no compression
+        {"overlap_tilesets", {0.f, 0.f}, 0}, // wide tiles of another tileset lie under their right neighbour
+        {"overlap_big", {0.f, 0.f}, 0},      // big tiles over the cells they reach, across the game's squares
+        {"half_offsets", {0.f, 0.f}, 0},     // offsets of half a pixel round as Tiled's painter rounds them
+        {"stacked", {0.f, 0.f}, 5},          // sixteen faint layers: 8-bit blending rounds sixteen times
     };
     for (const Case& c : cases)
     {
@@ -160,7 +174,7 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         LoadedTileMap level(mapFolder() / (std::string(c.map) + ".tmj"));
         const sf::Image drawn = level.draw(reference.getSize(), c.origin);
         EXPECT_TRUE(level.everyTileIsOneQuad());
-        const std::string difference = firstDifference(drawn, reference, c.tolerance);
+        const std::string difference = firstDifference(drawn, overBlack(reference), c.tolerance);
         if (!difference.empty())
             drawn.saveToFile(std::string(c.map) + ".game.png");
         EXPECT_EQ(difference, "");
@@ -201,7 +215,7 @@ TEST(TiledRender, ADesignersLevelLooksAsTiledDrawsItAsItsWaterFlows)
         int ms;
         int frames;
     };
-    for (const char* file : {"level.tmx", "level.tmj"})
+    for (const char* file : {"level.tmj", "level.tmx"})
     {
         SCOPED_TRACE(file);
         LoadedTileMap level(folder / file, folder);
@@ -224,7 +238,7 @@ TEST(TiledRender, ADesignersLevelLooksAsTiledDrawsItAsItsWaterFlows)
             EXPECT_EQ(reference.getPixel(reference.getSize().x - 1, reference.getSize().y - 1),
                       sf::Color::Transparent);
             const sf::Image drawn = level.draw(mapSize, {0.f, 0.f});
-            const std::string difference = firstDifference(drawn, inside, 1);
+            const std::string difference = firstDifference(drawn, overBlack(inside), 1);
             if (!difference.empty())
                 drawn.saveToFile(std::string(file) + "." + std::to_string(time.ms) + ".game.png");
             EXPECT_EQ(difference, "");

@@ -35,6 +35,7 @@ void bindControls(InputManager& input)
     input.bind("space", sf::Keyboard::Space, 0);
     input.bind("debugdraw", sf::Keyboard::F1, 0);
     input.bind("Pause", sf::Keyboard::P, 0);
+    input.bind("reload", sf::Keyboard::F5, 0);
 
     // Every pad steers the one player.
     input.bindButton("Select", PAD_A);

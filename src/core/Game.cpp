@@ -36,8 +36,9 @@ bool isFullScreenKey(const sf::Event& event)
 }
 } // namespace
 
-Game::Game(uint32_t width, uint32_t height, const std::string& title)
-    : m_width(width), m_height(height), m_title(title), m_letterbox(sf::Vector2u(width, height))
+Game::Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile)
+    : m_width(width), m_height(height), m_title(title), m_mapFile(std::move(mapFile)),
+      m_letterbox(sf::Vector2u(width, height))
 {
 }
 
@@ -171,7 +172,8 @@ bool Game::init()
 
     // The states are built before the window exists; their constructors must not use it.
     m_gameStateManager.addState("MenuState", std::make_shared<MenuState>(&m_gameStateManager, this));
-    m_gameStateManager.addState("MainState", std::make_shared<MainState>(&m_gameStateManager, this));
+    m_gameStateManager.addState("MainState",
+                                std::make_shared<MainState>(&m_gameStateManager, this, m_mapFile));
     m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this));
 
     m_soundVolume.apply();

@@ -11,6 +11,7 @@
 #include <SFML/Window/Event.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace fyr_gd
@@ -24,7 +25,8 @@ class DebugDraw;
 class Game
 {
 public:
-    Game(uint32_t width, uint32_t height, const std::string& title);
+    /// mapFile is the level every run plays; empty for the shipped one in the game's assets.
+    Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile = {});
 
     /// Runs start-up in the trace session "startup", then the main loop in "runtime" (its footer is written
     /// when the TraceProfiler is destroyed at process exit). Returns when the window has been closed.
@@ -45,8 +47,8 @@ private:
     void setupInput();
     /// Handles one window event: Closed shuts the states down and closes the window (false: stop the
     /// loop); F11 switches full screen; a lost focus releases every key and, unless the window still has
-    /// the focus, is told to the state; keys
-    /// reach the InputManager; every other event goes to the GUI.
+    /// the focus, is told to the state; keys and pads reach the InputManager; every other event goes to
+    /// the GUI.
     bool handleEvent(const sf::Event& event);
     /// One frame of logic: input, pending state switch, current state, debug-draw toggle, FPS title.
     void update();
@@ -70,6 +72,7 @@ private:
     uint32_t m_width;
     uint32_t m_height;
     std::string m_title;
+    std::filesystem::path m_mapFile;
     sf::RenderWindow m_window;
     GameStateManager m_gameStateManager;
     InputManager* m_inputManager = nullptr;

@@ -10,4 +10,12 @@ namespace fyr_gd
 /// a double-click starts the game in the program's own folder. Returns whether it moved; never throws.
 bool enterGameFolder(const std::filesystem::path& programFolder);
 
+/// Names the folder the player typed the command in, for the launcher of an installed game, which enters
+/// the player's own folder before it starts the game.
+constexpr const char* START_FOLDER_VARIABLE = "QUAGMOOR_START_DIR";
+
+/// The folder relative paths of the command line are taken from: START_FOLDER_VARIABLE when it holds an
+/// absolute path, else the current folder. Call it before anything changes the current folder.
+std::filesystem::path startFolder();
+
 } // namespace fyr_gd

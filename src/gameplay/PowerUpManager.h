@@ -28,7 +28,8 @@ struct PowerUpTemplate
 
 /// Builds the power-ups of a run from the map's templates, places them at random inside the spawn area and
 /// applies them when the player touches them. A power-up never disappears: once picked up it jumps to a
-/// new random place. One instance for the process; templates and the id counter outlive runs.
+/// new random place. One instance for the process; the id counter outlives runs, the templates last until
+/// the next level is loaded.
 class PowerUpManager
 {
 public:
@@ -45,6 +46,9 @@ public:
     /// of every power-up built later; each call replaces them.
     void registerTemplate(const tson::Object& object, const std::string& layerName,
                           const std::filesystem::path& resourceFolder, sf::RenderWindow& window);
+
+    /// Forgets every template, as a new level brings its own.
+    void clearTemplates() { m_templates.clear(); }
 
     /// Builds one power-up from a template chosen at random, with the id <template name><counter>, at a
     /// random place in the spawn area, and announces it. Spawns nothing when there are no templates.

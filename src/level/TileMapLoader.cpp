@@ -1,9 +1,11 @@
 #include "level/TileMapLoader.h"
 
 #include "core/PathText.h"
+#include "level/MapFileRead.h"
 #include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
+#include "rendering/StillLayersRenderComponent.h"
 #include "rendering/TileLayerRenderComponent.h"
 
 #include <SFML/System/Err.hpp>
@@ -208,11 +210,86 @@ void applyLook(TileLayer& record, const LayerLook& look)
     // Tiled's painter steps opacity in 256ths and scales that to 0 .. 255; the same alpha blends alike.
     const int steps = static_cast<int>(std::lround(std::clamp(look.opacity, 0.f, 1.f) * 256.f));
     const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(steps * 255 / 256));
+    // Tiled's painter lands a tile half a pixel past a pixel edge on the next pixel. The rasteriser's rule
+    // decides such a tie by the direction of the target's rows, which differs between the window and the
+    // pictures the still layers are composed in: whole pixels leave no tie.
+    sf::Vector2f offset = look.offset;
+    for (float* axis : {&offset.x, &offset.y})
+        if (*axis - std::floor(*axis) == 0.5f)
+            *axis += 0.5f;
     for (TileSprite& tile : record.tiles)
     {
-        tile.sprite->move(look.offset);
+        tile.sprite->move(offset);
         tile.sprite->setColor(colour);
     }
+}
+
+/// A layer whose picture never changes during a run: shown, with something drawn, and nothing animated.
+bool isStill(const tson::Layer& layer, const LayerLook& look, const TileLayer& record)
+{
+    const bool drawsTiles =
+        layer.getType() == tson::LayerType::TileLayer || layer.getType() == tson::LayerType::ImageLayer;
+    return drawsTiles && look.visible && !record.tiles.empty() &&
+           std::none_of(record.tiles.begin(), record.tiles.end(),
+                        [](const TileSprite& tile) { return !tile.frames.empty(); });
+}
+
+/// The runs of still layers (indices into the map's layers) that are drawn as composed pictures, each with
+/// the draw layer it is drawn in and what it is drawn over. The first run is the still layers that the
+/// frame draws first ("Floor", then "Background" when no objects are drawn in "Floor"): drawn over the
+/// cleared window, they compose exactly whatever their opacity. Later runs are the neighbouring still
+/// layers at full opacity inside one draw layer.
+struct StillRun
+{
+    std::string drawLayer;
+    StillLayersRenderComponent::Backdrop backdrop;
+    std::vector<std::size_t> layers;
+};
+
+std::vector<StillRun> stillRuns(const std::vector<std::pair<const tson::Layer*, LayerLook>>& mapLayers,
+                                const std::vector<TileLayer>& records)
+{
+    // Objects of an object layer named like a draw layer are drawn in it, after its tile layers.
+    std::set<std::string> objectsDrawnIn;
+    for (const auto& [layer, look] : mapLayers)
+        if (layer->getType() == tson::LayerType::ObjectGroup)
+            objectsDrawnIn.insert(layer->getName());
+    std::vector<StillRun> runs;
+    bool first = true;
+    for (const char* drawLayer : LEVEL_DRAW_LAYERS)
+    {
+        bool runOpen = false;
+        for (std::size_t i = 0; i < mapLayers.size(); ++i)
+        {
+            // A layer that draws nothing breaks no run.
+            if (records[i].name != drawLayer || records[i].tiles.empty())
+                continue;
+            const bool still = isStill(*mapLayers[i].first, mapLayers[i].second, records[i]);
+            const bool overBlack = first && still;
+            const bool opaque = mapLayers[i].second.opacity >= 1.f;
+            if (overBlack)
+            {
+                if (runs.empty())
+                    runs.push_back({LEVEL_DRAW_LAYERS[0], StillLayersRenderComponent::Backdrop::Black, {}});
+                runs.back().layers.push_back(i);
+                continue;
+            }
+            first = false;
+            if (!still || !opaque)
+            {
+                runOpen = false;
+                continue;
+            }
+            if (!runOpen)
+                runs.push_back({drawLayer, StillLayersRenderComponent::Backdrop::Anything, {}});
+            runs.back().layers.push_back(i);
+            runOpen = true;
+        }
+        // The cleared window lies under the first run only while nothing else is drawn in between.
+        if (objectsDrawnIn.count(drawLayer) != 0 || std::string(drawLayer) != LEVEL_DRAW_LAYERS[0])
+            first = false;
+    }
+    return runs;
 }
 
 /// The sprites of one map layer and the reports about them, built in the layer's record.
@@ -337,12 +414,9 @@ std::filesystem::path resourceFolder()
 
 std::unique_ptr<tson::Map> readTileMap(const std::filesystem::path& mapPath)
 {
-    std::unique_ptr<tson::Map> map = tson::Tileson{}.parse(mapPath);
-    if (map->getStatus() == tson::ParseStatus::OK)
-        return map;
-    std::cerr << "Error loading " << std::quoted(pathText(mapPath)) << "\n"
-              << map->getStatusMessage() << "\n";
-    return nullptr;
+    MapFileRead read = readMapFile(mapPath);
+    std::cerr << read.error;
+    return std::move(read.map);
 }
 
 void loadTileSetTextures(const tson::Map& map, const std::filesystem::path& resourceFolder,
@@ -421,8 +495,27 @@ void loadTileLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path
 
     std::shared_ptr<GameObject> tileMap = GameObject::create("TileMap");
     EventBus::getInstance().fireEvent(std::make_shared<GameObjectCreateEvent>(tileMap));
-    for (TileLayer& layer : layers)
-        tileMap->addComponent<TileLayerRenderComponent>(spriteManager.getWindow(), std::move(layer));
+    const std::vector<StillRun> runs = stillRuns(mapLayers, layers);
+    std::vector<bool> composed(layers.size(), false);
+    for (std::size_t i = 0; i < layers.size(); ++i)
+    {
+        // A composed run registers right before its first layer, so it is drawn where that layer was.
+        for (const StillRun& run : runs)
+        {
+            if (run.layers.front() != i)
+                continue;
+            std::vector<const TileLayer*> members;
+            for (std::size_t member : run.layers)
+            {
+                members.push_back(&layers[member]);
+                composed[member] = true;
+            }
+            tileMap->addComponent<StillLayersRenderComponent>(spriteManager.getWindow(), run.drawLayer,
+                                                              members, run.backdrop);
+        }
+        tileMap->addComponent<TileLayerRenderComponent>(spriteManager.getWindow(), std::move(layers[i]))
+            ->setComposed(composed[i]);
+    }
     if (!tileMap->init())
         sf::err() << "Could not initialize go " << tileMap->getId() << " in TileMap \n";
 }

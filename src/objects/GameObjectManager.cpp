@@ -78,6 +78,7 @@ void GameObjectManager::shutdown()
     auto releasedSameId = std::move(m_sameIdObjects);
     m_gameObjects.clear();
     m_sameIdObjects.clear();
+    m_levelObjects.clear();
     released.clear();
     releasedSameId.clear();
     removeListeners();
@@ -85,19 +86,31 @@ void GameObjectManager::shutdown()
 
 void GameObjectManager::addGameObject(const std::shared_ptr<GameObject>& gameObject)
 {
+    const auto stored = m_gameObjects.find(gameObject->getId());
+    if (stored != m_gameObjects.end() && m_levelObjects.count(stored->second.get()) != 0)
+    {
+        keepBeside(gameObject->getId(), gameObject);
+    }
     m_sameIdObjects.erase(gameObject.get());
+    m_levelObjects.erase(gameObject.get());
     m_gameObjects[gameObject->getId()] = gameObject;
 }
 
 void GameObjectManager::addLevelObject(const std::shared_ptr<GameObject>& gameObject)
 {
-    std::shared_ptr<GameObject>& stored = m_gameObjects[gameObject->getId()];
-    if (stored && stored != gameObject)
-    {
-        m_sameIdObjects.emplace(stored.get(), stored);
-    }
+    keepBeside(gameObject->getId(), gameObject);
     m_sameIdObjects.erase(gameObject.get());
-    stored = gameObject;
+    m_levelObjects.insert(gameObject.get());
+    m_gameObjects[gameObject->getId()] = gameObject;
+}
+
+void GameObjectManager::keepBeside(const std::string& id, const std::shared_ptr<GameObject>& replacement)
+{
+    const auto stored = m_gameObjects.find(id);
+    if (stored != m_gameObjects.end() && stored->second && stored->second != replacement)
+    {
+        m_sameIdObjects.emplace(stored->second.get(), stored->second);
+    }
 }
 
 std::shared_ptr<GameObject> GameObjectManager::getGameObject(const std::string& id) const
@@ -115,8 +128,15 @@ void GameObjectManager::removeGameObject(const std::shared_ptr<GameObject>& game
 {
     if (m_sameIdObjects.erase(gameObject.get()) == 0)
     {
-        m_gameObjects.erase(gameObject->getId());
+        const auto stored = m_gameObjects.find(gameObject->getId());
+        if (stored != m_gameObjects.end())
+        {
+            m_levelObjects.erase(stored->second.get());
+            m_gameObjects.erase(stored);
+        }
+        return;
     }
+    m_levelObjects.erase(gameObject.get());
 }
 
 bool GameObjectManager::holds(const std::shared_ptr<GameObject>& gameObject) const

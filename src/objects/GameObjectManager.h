@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fyr_gd
@@ -14,7 +15,8 @@ namespace fyr_gd
 /// The registry of a running level's objects: owns them by id, updates them each frame and drops the
 /// ones marked for deletion. Fills itself from GameObjectCreateEvent between init() and shutdown().
 /// One object per id is found by getGameObject; map objects that share an id with a later one (empty or
-/// repeated names in Tiled) are kept beside it, updated and released like the others, just not found by id.
+/// repeated names in Tiled, or a name the game gives its own objects, such as "Health3") are kept beside
+/// it, updated and released like the others, just not found by id.
 class GameObjectManager
 {
 public:
@@ -37,10 +39,12 @@ public:
     /// Releases the manager's references to all objects, then ends its subscriptions.
     void shutdown();
 
-    /// Stores the object under its id, replacing (and releasing) an object stored there before.
+    /// Stores the object under its id, replacing (and releasing) a game object stored there before. A level
+    /// object stored there stays in the level, only no longer found by id: a map's wall never goes because
+    /// a power-up took its name.
     void addGameObject(const std::shared_ptr<GameObject>& gameObject);
 
-    /// Stores the object under its id like addGameObject, but an object stored there before stays in the
+    /// Stores the object under its id like addGameObject, but any object stored there before stays in the
     /// level (updated, removed when marked for deletion, released at shutdown) without being found by id.
     void addLevelObject(const std::shared_ptr<GameObject>& gameObject);
 
@@ -54,6 +58,8 @@ public:
 
 private:
     void removeListeners();
+    /// Moves the object stored under id, if any and other than replacement, to m_sameIdObjects.
+    void keepBeside(const std::string& id, const std::shared_ptr<GameObject>& replacement);
 
     /// Whether the object is still one of the level's, as update() must skip objects removed meanwhile.
     bool holds(const std::shared_ptr<GameObject>& gameObject) const;
@@ -61,6 +67,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<GameObject>> m_gameObjects;
     /// Map objects whose id a later map object took; kept for the whole level, found by address.
     std::unordered_map<const GameObject*, std::shared_ptr<GameObject>> m_sameIdObjects;
+    /// The objects added with addLevelObject and still held, found by address.
+    std::unordered_set<const GameObject*> m_levelObjects;
     /// Storage for the snapshot that update() walks, kept so a frame does not allocate it anew.
     std::vector<std::shared_ptr<GameObject>> m_walk;
     std::vector<ListenerId> m_listeners;

@@ -2,6 +2,8 @@
 
 #include "objects/GameObject.h"
 
+#include <cmath>
+
 namespace fyr_gd
 {
 namespace
@@ -27,8 +29,10 @@ void CameraRenderComponent::update(float /*deltaTime*/)
 {
     const sf::Vector2f size = m_renderWindow.getView().getSize();
     const sf::Vector2f position = m_gameObject.getPosition();
-    m_view.setCenter(clampToWorld(position.x, 0.5f * size.x, WORLD_WIDTH),
-                     clampToWorld(position.y, 0.5f * size.y, WORLD_HEIGHT));
+    // Whole world pixels: pixel centres then never fall on a tile's edge, where drawing a tile and drawing
+    // the composed layers could sample neighbouring texels; and still tiles do not shimmer as it glides.
+    m_view.setCenter(std::round(clampToWorld(position.x, 0.5f * size.x, m_worldSize.x)),
+                     std::round(clampToWorld(position.y, 0.5f * size.y, m_worldSize.y)));
     m_renderWindow.setView(m_view);
 }
 

@@ -13,12 +13,16 @@ namespace fyr_gd
 class CameraRenderComponent : public IRenderComponent
 {
 public:
-    /// The size of the level in pixels.
+    /// The size of the world in pixels until setWorldSize: that of the shipped level.
     static constexpr float WORLD_WIDTH = 3200.f;
     static constexpr float WORLD_HEIGHT = 1600.f;
 
     /// Keeps a copy of view; its size, rotation and viewport stay as given.
     CameraRenderComponent(GameObject& gameObject, sf::RenderWindow& renderWindow, const sf::View& view);
+
+    /// The world the view is kept inside, in pixels from (0, 0): the level's map, tiles times tile size.
+    void setWorldSize(sf::Vector2f size) { m_worldSize = size; }
+    sf::Vector2f getWorldSize() const { return m_worldSize; }
 
     /// Centres the view on the object (clamped to the world) and sets it on the window. A view larger than
     /// the world is pinned to its top-left half-size corner.
@@ -27,6 +31,7 @@ public:
 
 private:
     sf::View m_view;
+    sf::Vector2f m_worldSize{WORLD_WIDTH, WORLD_HEIGHT};
 };
 
 } // namespace fyr_gd

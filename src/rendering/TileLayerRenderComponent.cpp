@@ -1,6 +1,7 @@
 #include "rendering/TileLayerRenderComponent.h"
 
 #include "objects/EventBus.h"
+#include "rendering/TileGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,33 +11,6 @@ namespace fyr_gd
 {
 namespace
 {
-constexpr int QUAD_VERTICES = 6;
-
-/// The corners of a quad in the order appendQuad writes them: top-left, bottom-left, top-right, top-right,
-/// bottom-left, bottom-right.
-constexpr int QUAD_CORNERS_X[QUAD_VERTICES] = {0, 0, 1, 1, 0, 1};
-constexpr int QUAD_CORNERS_Y[QUAD_VERTICES] = {0, 1, 0, 0, 1, 1};
-
-/// Where corner i of the quad reads the texture: a rectangle of negative size is read backwards.
-sf::Vector2f texCoordOf(const sf::IntRect& rect, int i)
-{
-    return {static_cast<float>(rect.left + QUAD_CORNERS_X[i] * rect.width),
-            static_cast<float>(rect.top + QUAD_CORNERS_Y[i] * rect.height)};
-}
-
-/// Appends the sprite as two triangles split along the same diagonal as sf::Sprite's triangle strip, so
-/// the rasterised pixels match drawing the sprite itself.
-void appendQuad(sf::VertexArray& vertices, const sf::Sprite& sprite)
-{
-    const sf::FloatRect bounds = sprite.getLocalBounds();
-    const sf::Transform& transform = sprite.getTransform();
-    for (int i = 0; i < QUAD_VERTICES; ++i)
-        vertices.append(
-            sf::Vertex(transform.transformPoint(static_cast<float>(QUAD_CORNERS_X[i]) * bounds.width,
-                                                static_cast<float>(QUAD_CORNERS_Y[i]) * bounds.height),
-                       sprite.getColor(), texCoordOf(sprite.getTextureRect(), i)));
-}
-
 /// The frame Tiled shows after ms milliseconds of play: it steps to the next frame once the time spent on
 /// one exceeds its duration, and starts over after the last.
 std::size_t frameAt(const std::vector<TileFrame>& frames, std::int64_t ms)
@@ -56,27 +30,6 @@ std::size_t frameAt(const std::vector<TileFrame>& frames, std::int64_t ms)
         index = (index + 1) % frames.size();
     }
     return index;
-}
-
-/// The world rectangle a view shows, also when it is rotated.
-sf::FloatRect worldRectOf(const sf::View& view)
-{
-    const sf::Transform& toWorld = view.getInverseTransform();
-    sf::FloatRect rect(toWorld.transformPoint(-1.f, -1.f), sf::Vector2f());
-    float right = rect.left;
-    float bottom = rect.top;
-    for (const sf::Vector2f corner :
-         {sf::Vector2f(1.f, -1.f), sf::Vector2f(1.f, 1.f), sf::Vector2f(-1.f, 1.f)})
-    {
-        const sf::Vector2f point = toWorld.transformPoint(corner);
-        rect.left = std::min(rect.left, point.x);
-        rect.top = std::min(rect.top, point.y);
-        right = std::max(right, point.x);
-        bottom = std::max(bottom, point.y);
-    }
-    rect.width = right - rect.left;
-    rect.height = bottom - rect.top;
-    return rect;
 }
 
 /// The smallest rectangle holding both.
@@ -169,7 +122,8 @@ void TileLayerRenderComponent::update(float deltaTime)
 
 void TileLayerRenderComponent::draw()
 {
-    drawTo(m_renderWindow);
+    if (!m_composed)
+        drawTo(m_renderWindow);
 }
 
 template <typename Draw>

@@ -28,7 +28,10 @@ public:
 
     /// Advances the animated tiles by deltaTime seconds of play.
     void update(float deltaTime) override;
+    /// Draws the layer into the window, unless it is composed with others (setComposed).
     void draw() override;
+    /// Leaves the window to a StillLayersRenderComponent that composed this layer; drawTo still draws it.
+    void setComposed(bool composed) { m_composed = composed; }
     /// Cells along each side of a square of tiles that is drawn or skipped as a whole.
     static constexpr int CHUNK_TILES = 8;
 
@@ -73,6 +76,7 @@ private:
     std::vector<AnimatedTile> m_animatedTiles;
     /// Seconds of play since the layer was built; double, so a long run does not lose whole milliseconds.
     double m_playedSeconds = 0.0;
+    bool m_composed = false;
 };
 
 } // namespace fyr_gd

@@ -24,6 +24,12 @@ constexpr float RING_BOX = 100.f;
 constexpr float RING_CENTRE = RING_BOX * 0.5f;
 // Dark enough for the white pause texts to stand out, light enough to leave the level recognisable.
 const sf::Color SHADE(0, 0, 0, 150);
+constexpr unsigned int MESSAGE_SIZE = 16;
+// Below the points counter, clear of it.
+constexpr float MESSAGE_BELOW_TOP = 50.f;
+constexpr float MESSAGE_PADDING = 8.f;
+// Dark enough for white text over any floor, light enough to show the level is still there.
+const sf::Color MESSAGE_PANEL_COLOUR(0, 0, 0, 200);
 
 struct ViewEdges
 {
@@ -131,6 +137,47 @@ sf::Text makeCentredText(const sf::View& view, const sf::Font& font, const std::
     const sf::FloatRect bounds = text.getLocalBounds();
     text.setOrigin(bounds.left + bounds.width * 0.5f, bounds.top + bounds.height * 0.5f);
     return text;
+}
+
+sf::String wrapMessage(const std::string& utf8, std::size_t columns)
+{
+    const sf::String text = sf::String::fromUtf8(utf8.begin(), utf8.end());
+    sf::String wrapped;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < text.getSize(); ++i)
+    {
+        const sf::Uint32 c = text[i];
+        if (c == U'\n')
+        {
+            if (i + 1 < text.getSize())
+                wrapped += c;
+            column = 0;
+            continue;
+        }
+        if (column == columns)
+        {
+            wrapped += U'\n';
+            column = 0;
+        }
+        wrapped += c;
+        ++column;
+    }
+    return wrapped;
+}
+
+MessagePanel makeMessagePanel(const sf::View& view, const sf::Font& font, const std::string& message)
+{
+    const ViewEdges edges = edgesOf(view);
+    MessagePanel shown;
+    shown.text = sf::Text(wrapMessage(message), font, MESSAGE_SIZE);
+    shown.text.setFillColor(sf::Color::White);
+    shown.text.setPosition(edges.left + MARGIN + MESSAGE_PADDING,
+                           edges.top + MESSAGE_BELOW_TOP + MESSAGE_PADDING);
+    const float height = shown.text.getLocalBounds().top + shown.text.getLocalBounds().height;
+    shown.panel.setSize({view.getSize().x - 2.f * MARGIN, height + 2.f * MESSAGE_PADDING});
+    shown.panel.setPosition(edges.left + MARGIN, edges.top + MESSAGE_BELOW_TOP);
+    shown.panel.setFillColor(MESSAGE_PANEL_COLOUR);
+    return shown;
 }
 
 } // namespace fyr_gd

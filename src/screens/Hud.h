@@ -5,7 +5,9 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Graphics/View.hpp>
+#include <SFML/System/String.hpp>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -53,5 +55,23 @@ sf::RectangleShape makeShade(const sf::View& view);
 /// centre (negative: above).
 sf::Text makeCentredText(const sf::View& view, const sf::Font& font, const std::string& string,
                          unsigned int size, float offsetY);
+
+/// Characters of the message font per line of the message panel: the view's width of DejaVu Sans Mono at
+/// the panel's size, less the margins.
+constexpr std::size_t MESSAGE_COLUMNS = 76;
+
+/// The UTF-8 text with every line longer than columns characters broken after each columns characters
+/// (a path has no spaces to break at); its own line breaks are kept and a closing one is dropped.
+sf::String wrapMessage(const std::string& utf8, std::size_t columns = MESSAGE_COLUMNS);
+
+/// A message over the level: white text on a dark panel across the view, below the points counter.
+struct MessagePanel
+{
+    sf::RectangleShape panel;
+    sf::Text text;
+};
+
+/// The panel showing message (UTF-8) in font, wrapped to MESSAGE_COLUMNS.
+MessagePanel makeMessagePanel(const sf::View& view, const sf::Font& font, const std::string& message);
 
 } // namespace fyr_gd

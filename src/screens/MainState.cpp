@@ -9,6 +9,7 @@
 #include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
+#include "level/MapFileRead.h"
 #include "level/ObjectFactory.h"
 #include "level/TileMapLoader.h"
 #include "objects/EventBus.h"
@@ -44,6 +45,8 @@ constexpr unsigned int PAUSE_TITLE_SIZE = 60;
 constexpr unsigned int PAUSE_HINT_SIZE = 24;
 constexpr float PAUSE_TITLE_OFFSET = -30.f;
 constexpr float PAUSE_HINT_OFFSET = 40.f;
+const char* const RELOAD_ACTION = "reload";
+const char* const MESSAGE_FONT_FILE = "../assets/consolab.ttf";
 constexpr float CAMERA_FOLLOW_SPEED = 10.f;
 constexpr float POWER_UP_RELOCATION_PERIOD = 15.f;
 constexpr float POINTS_TEST_PERIOD = 1.f;
@@ -64,8 +67,8 @@ int spawnLimit(int tiles, int tilePixels)
 
 float MainState::m_pointsTimer = 0.f;
 
-MainState::MainState(GameStateManager* gameStateManager, Game* game)
-    : GameState(gameStateManager, game), m_spriteManager(game->getWindow())
+MainState::MainState(GameStateManager* gameStateManager, Game* game, std::filesystem::path mapFile)
+    : GameState(gameStateManager, game), m_spriteManager(game->getWindow()), m_mapFile(std::move(mapFile))
 {
 }
 
@@ -76,12 +79,9 @@ void MainState::init()
     ProfileScope scope("fyr_gd::MainState::init");
     m_highscores.clear();
     m_paused = false;
-    m_gameObjectManager.init();
-    m_spriteManager.init();
-    m_physicsManager.init();
-    loadLevel();
-    createCamera(m_gameObjectManager.getGameObject(PLAYER_ID));
-    m_spriteManager.setLayerOrder({LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end()});
+    m_message.clear();
+    m_messageSecondsLeft = 0.f;
+    startLevel(nullptr);
 
     if (m_music.openFromFile(MUSIC_FILE))
     {
@@ -99,31 +99,54 @@ void MainState::init()
         sf::err() << "Could not load font\n";
 }
 
-void MainState::loadLevel()
+std::filesystem::path MainState::mapFile() const
+{
+    return m_mapFile.empty() ? resourceFolder() / MAP_FILE_NAME : m_mapFile;
+}
+
+void MainState::startLevel(std::unique_ptr<tson::Map> map)
+{
+    m_gameObjectManager.init();
+    m_spriteManager.init();
+    m_physicsManager.init();
+    const sf::Vector2f worldSize = loadLevel(std::move(map));
+    createCamera(m_gameObjectManager.getGameObject(PLAYER_ID), worldSize);
+    m_spriteManager.setLayerOrder({LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end()});
+}
+
+sf::Vector2f MainState::loadLevel(std::unique_ptr<tson::Map> map)
 {
     ProfileScope scope("Load Tile Map");
-    const std::filesystem::path folder = resourceFolder();
-    std::unique_ptr<tson::Map> map = readTileMap(folder / MAP_FILE_NAME);
     if (!map)
-        return;
+        map = readTileMap(mapFile());
+    if (!map)
+        return {};
+    // Paths inside a map are relative to its own folder.
+    const std::filesystem::path folder = mapFile().parent_path();
+    PowerUpManager& powerUps = PowerUpManager::getInstance();
+    powerUps.clearTemplates();
     loadTileLayers(map, folder, m_spriteManager);
     loadObjectLayers(map, folder, m_spriteManager);
 
-    PowerUpManager& powerUps = PowerUpManager::getInstance();
     const tson::Vector2i tiles = map->getSize();
     const tson::Vector2i tileSize = map->getTileSize();
     powerUps.m_spawnMin = {SPAWN_MARGIN, SPAWN_MARGIN};
     powerUps.m_spawnMax = {spawnLimit(tiles.x, tileSize.x), spawnLimit(tiles.y, tileSize.y)};
     for (int i = 0; i < powerUps.m_powerUpCount; ++i)
         powerUps.spawnPowerUp();
+    return {static_cast<float>(tiles.x) * static_cast<float>(tileSize.x),
+            static_cast<float>(tiles.y) * static_cast<float>(tileSize.y)};
 }
 
-void MainState::createCamera(const std::shared_ptr<GameObject>& player)
+void MainState::createCamera(const std::shared_ptr<GameObject>& player, sf::Vector2f worldSize)
 {
     sf::RenderWindow& window = m_game->getWindow();
     std::shared_ptr<GameObject> camera = GameObject::create(CAMERA_ID);
     // The view is centred before the follow step moves the camera, so the view lags one frame.
     auto cameraRender = camera->addComponent<CameraRenderComponent>(window, window.getView());
+    // Without a map the camera keeps the world it was made with.
+    if (worldSize.x > 0.f && worldSize.y > 0.f)
+        cameraRender->setWorldSize(worldSize);
     camera->addComponent<TransformAnimationComponent>(
         std::make_shared<fyr::TransformAnimationSmoothFollow>(player, CAMERA_FOLLOW_SPEED));
     if (!camera->init())
@@ -148,6 +171,12 @@ void MainState::update(float deltaTime)
     }
     if (m_paused)
         return;
+    // The new run's first frame is the next one, as after entering the state.
+    if (input.isKeyPressed(RELOAD_ACTION, 0) && reloadLevel())
+        return;
+    m_messageSecondsLeft -= deltaTime;
+    if (m_messageSecondsLeft <= 0.f)
+        m_message.clear();
 
     m_powerUpTimer += deltaTime;
     if (m_powerUpTimer >= POWER_UP_RELOCATION_PERIOD)
@@ -229,10 +258,44 @@ int MainState::getYourScore() const
     return static_cast<int>(m_yourScore);
 }
 
+bool MainState::reloadLevel()
+{
+    ProfileScope scope("fyr_gd::MainState::reloadLevel");
+    MapFileRead read = readMapFile(mapFile());
+    if (!read.map)
+    {
+        std::cerr << read.error;
+        showMessage(read.error);
+        return false;
+    }
+    // An unfinished run saves no score: the level changed under it.
+    endLevel();
+    startLevel(std::move(read.map));
+    m_yourScore = 0.f;
+    m_powerUpTimer = 0.f;
+    m_points = 0;
+    m_message.clear();
+    m_messageSecondsLeft = 0.f;
+    return true;
+}
+
+void MainState::showMessage(const std::string& message)
+{
+    if (!m_hasMessageFont)
+    {
+        m_hasMessageFont = m_messageFont.loadFromFile(MESSAGE_FONT_FILE);
+        if (!m_hasMessageFont)
+            sf::err() << "Could not load font " << MESSAGE_FONT_FILE << "\n";
+    }
+    m_message = message;
+    m_messageSecondsLeft = MESSAGE_SECONDS;
+}
+
 void MainState::draw()
 {
     ProfileScope scope("fyr_gd::MainState::draw");
     m_spriteManager.draw();
+    drawMessage();
     if (m_hasFont)
     {
         drawHealthBar(m_game->getWindow().getView());
@@ -276,6 +339,16 @@ void MainState::setPaused(bool paused)
     }
 }
 
+void MainState::drawMessage()
+{
+    if (m_message.empty() || !m_hasMessageFont)
+        return;
+    sf::RenderWindow& window = m_game->getWindow();
+    const MessagePanel shown = makeMessagePanel(window.getView(), m_messageFont, m_message);
+    window.draw(shown.panel);
+    window.draw(shown.text);
+}
+
 void MainState::drawHealthBar(const sf::View& view)
 {
     const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
@@ -316,24 +389,27 @@ void MainState::drawDashCooldownCircle()
 void MainState::exit()
 {
     ProfileScope scope("fyr_gd::MainState::exit");
-    PowerUpManager& powerUps = PowerUpManager::getInstance();
-    for (const std::shared_ptr<GameObject>& powerUp : powerUps.m_powerUps)
-        powerUp->setActive(false);
-    powerUps.m_powerUps.clear();
-
     const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
     if (const auto points = player ? player->getComponent<PointsComponent>() : nullptr)
         m_points = points->m_points;
-
-    // Objects first, so their render components and bodies still find the managers' subscriptions.
-    m_gameObjectManager.shutdown();
-    m_spriteManager.shutdown();
-    m_physicsManager.shutdown();
+    endLevel();
     m_music.stop();
     m_paused = false;
     savePointsToHighscoreFile(HIGHSCORE_FILE, m_points);
     saveCurrentScoreToFile(SCORE_FILE);
     m_yourScore = 0.f;
+}
+
+void MainState::endLevel()
+{
+    PowerUpManager& powerUps = PowerUpManager::getInstance();
+    for (const std::shared_ptr<GameObject>& powerUp : powerUps.m_powerUps)
+        powerUp->setActive(false);
+    powerUps.m_powerUps.clear();
+    // Objects first, so their render components and bodies still find the managers' subscriptions.
+    m_gameObjectManager.shutdown();
+    m_spriteManager.shutdown();
+    m_physicsManager.shutdown();
 }
 
 void MainState::savePointsToHighscoreFile(const std::string& path, int points)

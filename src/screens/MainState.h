@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GameState.h"
+#include "level/TiledMap.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
 #include "rendering/SpriteManager.h"
@@ -9,6 +10,7 @@
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,13 +21,18 @@ namespace fyr_gd
 /// The screen the game is played on. Every entry builds a level from the map (player, enemies, walls,
 /// power-ups), a camera following "Player0" and the music; every frame advances it; leaving tears it down
 /// and saves the run's points to "highscores.txt" and "score.txt". The run ends on "Exit" or when the
-/// player's health is used up, by requesting "EndState". "Pause" (or a lost focus) pauses the run: nothing
-/// of it advances, the sounds pause, the level stays on screen dimmed, and only "Pause" resumes it.
+/// player's health is used up, by requesting "EndState". "reload" reads the map again and starts a new run
+/// on it. "Pause" (or a lost focus) pauses the run: nothing of it advances, the sounds pause, the level
+/// stays on screen dimmed, and only "Pause" resumes it.
 class MainState : public GameState
 {
 public:
-    /// Builds the empty managers; the window is only stored, so this may run before it is open.
-    MainState(GameStateManager* gameStateManager, Game* game);
+    /// How long the reason a map could not be reloaded stays on the screen.
+    static constexpr float MESSAGE_SECONDS = 5.f;
+
+    /// Builds the empty managers; the window is only stored, so this may run before it is open. mapFile is
+    /// the level of every run, empty for the shipped one; the paths inside a map are taken from its folder.
+    MainState(GameStateManager* gameStateManager, Game* game, std::filesystem::path mapFile = {});
     ~MainState() override;
 
     /// Starts the managers, loads the map (inside the profile scope "Load Tile Map"), spawns the power-ups,
@@ -36,14 +43,22 @@ public:
     /// score files. The state can be entered again afterwards.
     void exit() override;
     /// One frame of play. "Exit" requests "EndState" and leaves everything else of the frame untouched,
-    /// also in a paused run. The frames that pause and resume advance nothing either, so the time the loop
-    /// spent paused never reaches the run.
+    /// also in a paused run; so does "reload" when the map reads (see reloadLevel). The frames that pause
+    /// and resume advance nothing either, so the time the loop spent paused never reaches the run.
     void update(float deltaTime) override;
-    /// The level through the camera's view, then the heads-up display, then the pause overlay if paused.
+    /// The level through the camera's view, then the heads-up display and a message, if one is shown, then
+    /// the pause overlay if paused.
     void draw() override;
     /// Pauses the run: the player is away. The focus coming back does not resume it; "Pause" does.
     void focusLost() override;
     bool isPaused() const override { return m_paused; }
+
+    /// Reads the map file again. When it reads, the run ends without saving its score and a new run starts
+    /// on the new level (points, score and power-up timer at 0); returns true. Otherwise the run goes on
+    /// unchanged, the error goes to std::cerr and onto the screen for MESSAGE_SECONDS; returns false.
+    bool reloadLevel();
+    /// The message on the screen now (UTF-8), empty when none.
+    const std::string& getMessage() const { return m_message; }
 
     /// Moves every power-up of the run to a new random place; the bodies follow after the next world step.
     void updatePowerUpPositions();
@@ -56,8 +71,19 @@ private:
     friend class MainStateTestAccess;
     friend class ProcessStateTestAccess;
 
-    void loadLevel();
-    void createCamera(const std::shared_ptr<GameObject>& player);
+    /// The map file of every run.
+    std::filesystem::path mapFile() const;
+    /// Starts the managers and builds the level of map with its camera (see loadLevel).
+    void startLevel(std::unique_ptr<tson::Map> map);
+    /// Releases the level: power-ups, objects, drawables, bodies, in that order.
+    void endLevel();
+    /// Builds the layers, objects and power-ups of map, or of the map file read now when map is empty (an
+    /// unreadable file is reported on std::cerr and leaves no level). Returns the map's size in pixels,
+    /// 0 x 0 without a map.
+    sf::Vector2f loadLevel(std::unique_ptr<tson::Map> map);
+    void createCamera(const std::shared_ptr<GameObject>& player, sf::Vector2f worldSize);
+    void showMessage(const std::string& message);
+    void drawMessage();
     void steerEnemies();
     void givePointForMovement(float deltaTime);
     void drawHealthBar(const sf::View& view);
@@ -84,6 +110,12 @@ private:
     /// The HUD font was loaded for this run; without it no HUD is drawn.
     bool m_hasFont = false;
     bool m_paused = false;
+    std::filesystem::path m_mapFile;
+    std::string m_message;
+    float m_messageSecondsLeft = 0.f;
+    /// Loaded on the first message: a monospaced font that shows paths and every letter plainly.
+    sf::Font m_messageFont;
+    bool m_hasMessageFont = false;
 
     /// Time since the movement points were last tested; kept over runs for the whole process.
     static float m_pointsTimer;

@@ -155,11 +155,15 @@ class GameSession:
     assets: the folder the temporary game folder's ../assets links to; the repository's assets by default.
     wine_owner: in the Windows build, the user id that owns the game's Wine prefix, when the game runs as
     another user (command_prefix).
+    args: the game's command line arguments, for example ("--map", "../levels/moor.tmj").
+    cwd: the folder the game is started from, when not its game folder (a launcher enters the game folder).
     """
 
     def __init__(self, env=None, binary=None, keep_folder=False, game_folder=None, command_prefix=(),
-                 screen_size=(1600, 1200), assets=None, wine_owner=None):
+                 screen_size=(1600, 1200), assets=None, wine_owner=None, args=(), cwd=None):
         self.binary = binary or game_binary()
+        self.args = list(args)
+        self.cwd = cwd
         self.assets = assets or os.path.join(source_dir(), "assets")
         self.command_prefix = list(command_prefix)
         self.keep_folder = keep_folder
@@ -230,7 +234,8 @@ class GameSession:
         if self._log is not None:
             self._log.close()
         self._log = open(os.path.join(self.root_folder, "game.log"), "wb")
-        self.process = subprocess.Popen([*self.command_prefix, self.binary], cwd=self.folder, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([*self.command_prefix, self.binary, *self.args], cwd=self.cwd or self.folder,
+                                        env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True)
 
     def _relaunch_if_display_refused(self):
@@ -461,6 +466,32 @@ class GameSession:
         if not isinstance(data, dict) or not isinstance(data.get("traceEvents"), list):
             raise E2EError(f"{name} has no list 'traceEvents'")
         return data["traceEvents"]
+
+
+def run_without_display(args, cwd, env=None, binary=None, timeout=EXIT_TIMEOUT):
+    """Runs the game with args in cwd where it can open no window (no X display at all), for what it decides
+    before a window opens; returns (exit status, standard output, error output) as text. A game that went on
+    to open its window would fail at that and say so on its error output."""
+    run_env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        run_env.pop(name, None)
+    run_env["ALSOFT_DRIVERS"] = "null"
+    run_env.update(env or {})
+    wine = quagmoor_wine.WinePrefix() if quagmoor_wine.wanted() else None
+    try:
+        if wine is not None:
+            run_env.update(wine.env)
+        result = subprocess.run([binary or game_binary(), *args], cwd=cwd, env=run_env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise E2EError(f"the game with {args} did not exit within {timeout:.0f} s")
+    finally:
+        if wine is not None:
+            wine.close()
+    # Windows writes its text streams with CR LF.
+    def text(data):
+        return data.decode("utf-8", errors="replace").replace("\r\n", "\n")
+    return result.returncode, text(result.stdout), text(result.stderr)
 
 
 # What SFML itself says under Xvfb, whose GL cannot switch vertical sync; not a fault of the game.

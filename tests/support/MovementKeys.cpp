@@ -17,6 +17,7 @@ void bindMovementKeys()
     input.bind("down", Key::S);
     input.bind("right", Key::D);
     input.bind("space", Key::Space);
+    input.bind("reload", Key::F5);
 }
 
 void frameWithKeys(const std::set<Key>& held)

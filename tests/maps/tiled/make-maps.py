@@ -41,9 +41,9 @@ def save_tileset(name, columns, rows, margin=0, spacing=0, extra=0, tile_w=TILE,
             "columns": columns, "tilecount": columns * rows}
 
 
-def tile_layer(layer_id, name, data, **extra):
-    layer = {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": WIDTH,
-             "height": HEIGHT, "visible": True, "opacity": 1, "data": data}
+def tile_layer(layer_id, name, data, width=WIDTH, height=HEIGHT, **extra):
+    layer = {"id": layer_id, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": width,
+             "height": height, "visible": True, "opacity": 1, "data": data}
     layer.update(extra)
     return layer
 
@@ -60,8 +60,8 @@ def floor(layer_id=1):
     return tile_layer(layer_id, "Floor", [8] * (WIDTH * HEIGHT))
 
 
-def sparse(cells):
-    data = [0] * (WIDTH * HEIGHT)
+def sparse(cells, width=WIDTH, height=HEIGHT):
+    data = [0] * (width * height)
     for index, gid in cells.items():
         data[index] = gid
     return data
@@ -78,13 +78,13 @@ def packed(data, compression):
     return base64.b64encode(raw).decode()
 
 
-def save_map(name, layers, tilesets):
+def save_map(name, layers, tilesets, width=WIDTH, height=HEIGHT):
     firstgid = 1
     for tileset in tilesets:
         tileset["firstgid"] = firstgid
         firstgid += tileset["tilecount"]
     document = {"type": "map", "version": "1.8", "tiledversion": "1.8.2", "orientation": "orthogonal",
-                "renderorder": "right-down", "infinite": False, "width": WIDTH, "height": HEIGHT,
+                "renderorder": "right-down", "infinite": False, "width": width, "height": height,
                 "tilewidth": TILE, "tileheight": TILE, "nextlayerid": 20, "nextobjectid": 1,
                 "tilesets": tilesets, "layers": layers}
     with open(os.path.join(HERE, name + ".tmj"), "w") as out:
@@ -138,6 +138,31 @@ def main():
                          compression="zstd"),
               tile_layer(4, "Top", packed(sparse({5: 5, 23: 6}), ""), encoding="base64")]
     save_map("compressed", layers, [dict(tiles)])
+
+    # Tiles that overlap inside one layer lie as Tiled lays them, cell by cell, right then down: a wide
+    # tile of another tileset under the tile to its right; big tiles over the cells they reach into, also
+    # across the game's squares of 8 x 8 cells (columns 7 and 8).
+    wide = save_tileset("wide", 1, 2, tile_w=2 * TILE, tile_h=TILE)
+    save_map("overlap_tilesets", [floor(), tile_layer(2, "Background", sparse({1: 1, 2: 9, 3: 2, 8: 10, 9: 3}))],
+             [dict(tiles), wide])
+    big = save_tileset("big", 2, 1, tile_w=2 * TILE, tile_h=2 * TILE)
+    columns, rows = 10, 16
+    save_map("overlap_big", [tile_layer(1, "Floor", [8] * (columns * rows), columns, rows),
+                             tile_layer(2, "Background",
+                                        sparse({13 * columns + 8: 9, 14 * columns + 7: 10, 14 * columns + 9: 9,
+                                                7 * columns + 7: 10, 7 * columns + 8: 2}, columns, rows),
+                                        columns, rows)],
+             [dict(tiles), big], columns, rows)
+
+    # Half a pixel across and down: Tiled's painter rounds both up.
+    save_map("half_offsets", [floor(), tile_layer(2, "Top", sparse({0: 1, 7: 2, 14: 3}), offsetx=6.5,
+                                                  offsety=2.5)],
+             [dict(tiles)])
+
+    # Many faint layers add up their rounding.
+    save_map("stacked", [floor()] + [tile_layer(2 + i, "Top", sparse({j: 1 + (i + j) % 7 for j in range(24)}),
+                                                opacity=0.0375) for i in range(16)],
+             [dict(tiles)])
 
 
 main()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "level/TiledMap.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace fyr_gd
+{
+
+/// A map read from its file, or why it cannot be played.
+struct MapFileRead
+{
+    /// Empty when the file cannot be used.
+    std::unique_ptr<tson::Map> map;
+    /// "Error loading " and the quoted path, then the reader's reason on the next line (each line ends in a
+    /// newline); empty when the map was read.
+    std::string error;
+};
+
+/// Reads the map at mapPath, whatever its format, and writes nothing: the caller decides where the error
+/// goes (the error output, the screen).
+MapFileRead readMapFile(const std::filesystem::path& mapPath);
+
+} // namespace fyr_gd

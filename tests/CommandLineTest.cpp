@@ -1,0 +1,104 @@
+#include "core/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+using fyr_gd::CommandLine;
+using Request = CommandLine::Request;
+
+TEST(CommandLine, ReadsTheRequestTheMapAndEveryMistake)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        Request request;
+        std::string mapFile;
+        std::string mistake;
+    };
+    const std::string accented = "Moor \xc3\xbc\xe2\x82\xac/h\xc3\xa9ros.tmx";
+    const std::vector<Case> cases = {
+        {{}, Request::Play, "", ""},
+        {{"--map", "level.tmj"}, Request::Play, "level.tmj", ""},
+        {{"--map=level.tmx"}, Request::Play, "level.tmx", ""},
+        {{"--map", "my maps/a level.tmj"}, Request::Play, "my maps/a level.tmj", ""},
+        {{"--map", "-dash.tmj"}, Request::Play, "-dash.tmj", ""},
+        {{"--map=--help"}, Request::Play, "--help", ""},
+        {{"--map", accented}, Request::Play, accented, ""},
+        {{"--help"}, Request::Help, "", ""},
+        {{"-h"}, Request::Help, "", ""},
+        {{"--version"}, Request::Version, "", ""},
+        {{"--map", "level.tmj", "--help"}, Request::Help, "level.tmj", ""},
+        {{"--version", "--help"}, Request::Help, "", ""},
+        {{"--bogus"}, Request::Mistake, "", "unknown option --bogus"},
+        {{"-x", "--help"}, Request::Mistake, "", "unknown option -x"},
+        {{"--help", "--bogus"}, Request::Mistake, "", "unknown option --bogus"},
+        {{"--map"}, Request::Mistake, "", "--map needs a map file"},
+        {{"--map="}, Request::Mistake, "", "--map needs a map file"},
+        {{"--map", ""}, Request::Mistake, "", "--map needs a map file"},
+        {{"--map", "a.tmj", "--map", "b.tmj"}, Request::Mistake, "", "--map is given more than once"},
+        {{"level.tmj"},
+         Request::Mistake,
+         "",
+         "unexpected argument level.tmj (a map is given with --map FILE)"},
+        {{"--MAP", "level.tmj"}, Request::Mistake, "", "unknown option --MAP"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string words;
+        for (const std::string& argument : c.arguments)
+            words += " [" + argument + "]";
+        SCOPED_TRACE("quagmoor" + words);
+        const CommandLine commandLine(c.arguments);
+        EXPECT_EQ(commandLine.getRequest(), c.request);
+        EXPECT_EQ(commandLine.getMapFile(), std::filesystem::u8path(c.mapFile));
+        EXPECT_EQ(commandLine.getMapFile().u8string(), c.mapFile) << "every letter kept";
+        EXPECT_EQ(commandLine.getMistake(), c.mistake);
+    }
+}
+
+TEST(CommandLine, ARelativeMapIsTakenFromTheStartFolderAndAnAbsoluteOneAsItIs)
+{
+    namespace fs = std::filesystem;
+    const fs::path start = fs::current_path() / "where the command was typed";
+    const fs::path absolute = fs::current_path() / "maps" / "level.tmj";
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}},
+        {{"--map", "level.tmj"}, start / "level.tmj"},
+        {{"--map", "../maps/level.tmj"}, start / ".." / "maps" / "level.tmj"},
+        {{"--map", "-dash.tmj"}, start / "-dash.tmj"},
+        {{"--map", absolute.u8string()}, absolute},
+    };
+    for (const Case& c : cases)
+    {
+        const CommandLine commandLine(c.arguments);
+        EXPECT_EQ(commandLine.mapFileFrom(start), c.expected) << c.expected.u8string();
+    }
+}
+
+TEST(CommandLine, HelpNamesTheOptionsEveryKeyAndWhereTheFilesAreWritten)
+{
+    const std::string help =
+        CommandLine::help(std::filesystem::u8path("/home/player/.local/share/quagmoor/bin"));
+    EXPECT_EQ(help.rfind(CommandLine::usage(), 0), 0u) << "starts with the usage";
+    for (const char* expected :
+         {"--map FILE", "--map=FILE", "-h, --help", "--version", "Space", "W A S D", "Escape", "R ", "F1",
+          "F5", "F11", "highscores.txt", "score.txt", "startup.json", "runtime.json",
+          "written into /home/player/.local/share/quagmoor/bin:"})
+        EXPECT_NE(help.find(expected), std::string::npos) << expected << " in\n" << help;
+}
+
+TEST(CommandLine, UsageAndVersionAreOneLineEach)
+{
+    EXPECT_EQ(CommandLine::usage(), "usage: quagmoor [--map FILE] [--help] [--version]\n");
+    EXPECT_TRUE(std::regex_match(CommandLine::version(), std::regex("quagmoor [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << CommandLine::version();
+}

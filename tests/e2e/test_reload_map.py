@@ -1,0 +1,75 @@
+"""F5 reloads the map during a run: the real game started with --map shows the map's floor; the test paints
+the floor another colour in the file and holds F5 until the window shows it, the reload having saved no
+score. Then it breaks the file and holds F5 until the reason shows over the level, which stays; the error
+output names the file, and the message goes again after its five seconds."""
+
+import os
+import re
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import quagmoor_e2e as e2e  # noqa: E402
+import quagmoor_maps as maps  # noqa: E402
+import quagmoor_play as play  # noqa: E402
+
+# Text over the floor: far more light pixels than the few the level itself shows there.
+MESSAGE_PIXELS = 150
+
+
+def message_problem(shown):
+    """A screen check: the floor stays teal and the message box does (shown) or does not show text."""
+    def problem(shot):
+        floor = maps.floor_share(shot, maps.TEAL)
+        if floor < 0.5:
+            return f"the level went: only {floor:.0%} of the play area shows the teal floor"
+        text = maps.text_pixels(shot)
+        if shown and text < MESSAGE_PIXELS:
+            return f"no message over the level: {text} light pixels in {maps.MESSAGE_BOX}"
+        if not shown and text >= MESSAGE_PIXELS:
+            return f"a message is still shown: {text} light pixels in {maps.MESSAGE_BOX}"
+        return None
+    return problem
+
+
+def run():
+    root = tempfile.mkdtemp(prefix="quagmoor-reload-")
+    try:
+        game_folder = os.path.join(root, "bin")
+        os.mkdir(game_folder)
+        os.symlink(os.path.join(e2e.source_dir(), "assets"), os.path.join(root, "assets"))
+        level = maps.write_level(os.path.join(root, "levels"), "moor.tmj", maps.RED)
+        with e2e.GameSession(game_folder=game_folder, args=[f"--map={level}"]) as game:
+            game.wait_for_window(play.TITLE_PATTERN)
+            play.wait_for_screen(game, game.path("title.png"), play.title_screen_problem)
+            play.press_until_screen(game, "space", game.path("red.png"), maps.floor_problem(maps.RED))
+
+            maps.write_level(os.path.dirname(level), "moor.tmj", maps.TEAL)
+            play.press_until_screen(game, "F5", game.path("teal.png"), maps.floor_problem(maps.TEAL))
+            saved = sorted({"score.txt", "highscores.txt"} & set(os.listdir(game_folder)))
+            play.check(not saved, f"the reload saved the unfinished run's score: {saved}")
+
+            with open(level, "w", encoding="utf-8") as f:
+                f.write('{"width": 30, "height": ')
+            play.press_until_screen(game, "F5", game.path("message.png"), message_problem(True))
+            e2e.wait_until(lambda: f'Error loading "{level}"' in game.output(), 30,
+                           "the error output to name the broken map")
+            # The knights' lines go to SFML's buffered error stream and may cut into the line.
+            match = re.search(re.escape(f'Error loading "{level}"') + r"\n(.*)\n", game.output())
+            reason = match.group(1) if match else ""
+            play.check(reason.strip(), "no reason follows the error line")
+            print(f"the reload of the broken map said: {reason}")
+            play.wait_for_screen(game, game.path("after.png"), message_problem(False))
+
+            play.check(game.output().count("Error loading") == 1, "the broken map was reported once")
+
+            play.close_cleanly(game)
+            scores = play.read_numbers(game, "score.txt")
+            play.check(len(scores) == 1, f"closing the new run saved its points: score.txt holds {scores}")
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(play.run_test("test_reload_map", run))
