@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -89,16 +90,76 @@ TEST(CommandLine, HelpNamesTheOptionsEveryKeyAndWhereTheFilesAreWritten)
     const std::string help =
         CommandLine::help(std::filesystem::u8path("/home/player/.local/share/quagmoor/bin"));
     EXPECT_EQ(help.rfind(CommandLine::usage(), 0), 0u) << "starts with the usage";
-    for (const char* expected :
-         {"--map FILE", "--map=FILE", "-h, --help", "--version", "Space", "W A S D", "Escape", "R ", "F1",
-          "F5", "F11", "highscores.txt", "score.txt", "startup.json", "runtime.json",
-          "written into /home/player/.local/share/quagmoor/bin:"})
+    for (const char* expected : {"--map FILE",
+                                 "--map=FILE",
+                                 "--fullscreen",
+                                 "--windowed",
+                                 "--trace",
+                                 "QUAGMOOR_TRACE",
+                                 "-h, --help",
+                                 "--version",
+                                 "Space / A",
+                                 "W A S D / left stick, d-pad",
+                                 "Escape / B, Back",
+                                 "P / Start",
+                                 "R / X, Y",
+                                 "M ",
+                                 "- and +",
+                                 "F1",
+                                 "F5",
+                                 "F11",
+                                 "highscores.txt",
+                                 "score.txt",
+                                 "startup.json, runtime.json  with --trace only",
+                                 "written into /home/player/.local/share/quagmoor/bin:",
+                                 "settings.json"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected << " in\n" << help;
 }
 
 TEST(CommandLine, UsageAndVersionAreOneLineEach)
 {
-    EXPECT_EQ(CommandLine::usage(), "usage: quagmoor [--map FILE] [--help] [--version]\n");
+    EXPECT_EQ(CommandLine::usage(),
+              "usage: quagmoor [--map FILE] [--fullscreen | --windowed] [--trace] [--help] [--version]\n");
     EXPECT_TRUE(std::regex_match(CommandLine::version(), std::regex("quagmoor [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << CommandLine::version();
+}
+
+TEST(CommandLine, FullScreenOrWindowForThisStartAndTracesOnRequest)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        Request request;
+        std::optional<bool> fullScreen;
+        bool trace;
+        std::string mistake;
+    };
+    const std::vector<Case> cases = {
+        {{}, Request::Play, std::nullopt, false, ""},
+        {{"--fullscreen"}, Request::Play, true, false, ""},
+        {{"--windowed"}, Request::Play, false, false, ""},
+        {{"--windowed", "--windowed"}, Request::Play, false, false, ""},
+        {{"--trace"}, Request::Play, std::nullopt, true, ""},
+        {{"--trace", "--fullscreen", "--map", "a.tmj"}, Request::Play, true, true, ""},
+        {{"--fullscreen", "--help"}, Request::Help, true, false, ""},
+        {{"--fullscreen", "--windowed"},
+         Request::Mistake,
+         std::nullopt,
+         false,
+         "--fullscreen and --windowed cannot be given together"},
+        {{"--trace", "--bogus"}, Request::Mistake, std::nullopt, false, "unknown option --bogus"},
+        {{"--full-screen"}, Request::Mistake, std::nullopt, false, "unknown option --full-screen"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string words;
+        for (const std::string& argument : c.arguments)
+            words += " [" + argument + "]";
+        SCOPED_TRACE("quagmoor" + words);
+        const CommandLine commandLine(c.arguments);
+        EXPECT_EQ(commandLine.getRequest(), c.request);
+        EXPECT_EQ(commandLine.getFullScreen(), c.fullScreen);
+        EXPECT_EQ(commandLine.wantsTrace(), c.trace);
+        EXPECT_EQ(commandLine.getMistake(), c.mistake);
+    }
 }

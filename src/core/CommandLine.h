@@ -1,13 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace fyr_gd
 {
 
-/// What the player asked for on the command line: `quagmoor [--map FILE] [--help] [--version]`. Reading it
+/// What the player asked for on the command line:
+/// `quagmoor [--map FILE] [--fullscreen | --windowed] [--trace] [--help] [--version]`. Reading it
 /// needs no window and never ends the program; the program entry acts on the result before a window opens.
 class CommandLine
 {
@@ -39,6 +41,10 @@ public:
     const std::filesystem::path& getMapFile() const { return m_mapFile; }
     /// The map file with a relative path taken from startFolder; empty without --map.
     std::filesystem::path mapFileFrom(const std::filesystem::path& startFolder) const;
+    /// --fullscreen (true) or --windowed (false) for this start; empty when neither was given.
+    std::optional<bool> getFullScreen() const { return m_fullScreen; }
+    /// --trace was given: write the trace files of the start and of every frame.
+    bool wantsTrace() const { return m_trace; }
     /// One line, without the program's name, saying what is wrong; empty unless the request is Mistake.
     const std::string& getMistake() const { return m_mistake; }
 
@@ -56,6 +62,8 @@ private:
     Request m_request = Request::Play;
     std::filesystem::path m_mapFile;
     std::string m_mistake;
+    std::optional<bool> m_fullScreen;
+    bool m_trace = false;
 };
 
 } // namespace fyr_gd

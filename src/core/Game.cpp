@@ -11,6 +11,7 @@
 #include "screens/MenuState.h"
 #include "screens/ScreenAssets.h"
 
+#include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Event.hpp>
 
 namespace fyr_gd
@@ -22,6 +23,8 @@ namespace
 constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
 
 constexpr sf::Keyboard::Key MUTE_KEY = sf::Keyboard::M;
+/// The pause between the frames of an idle game: at most ten frames a second.
+const sf::Time IDLE_FRAME_TIME = sf::milliseconds(100);
 /// How long a change of the sound is shown, and how the notice looks: its size, and how far its middle
 /// lies below the top of the view.
 constexpr float NOTICE_SECONDS = 1.5f;
@@ -38,17 +41,22 @@ bool isFullScreenKey(const sf::Event& event)
 
 Game::Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile)
     : m_width(width), m_height(height), m_title(title), m_mapFile(std::move(mapFile)),
-      m_letterbox(sf::Vector2u(width, height))
+      m_letterbox(sf::Vector2u(width, height)), m_settings(Settings::defaultFile())
 {
 }
 
 void Game::run()
 {
-    TraceProfiler::getInstance().beginSession("startup", "startup.json");
+    TraceProfiler& profiler = TraceProfiler::getInstance();
+    if (m_writeTraces)
+        profiler.beginSession("startup", "startup.json");
     if (!init())
         return;
-    TraceProfiler::getInstance().endSession();
-    TraceProfiler::getInstance().beginSession("runtime", "runtime.json");
+    if (m_writeTraces)
+    {
+        profiler.endSession();
+        profiler.beginSession("runtime", "runtime.json");
+    }
 
     while (m_window.isOpen())
     {
@@ -71,6 +79,10 @@ void Game::run()
         update();
         draw();
         frameScope.stop();
+        // Nothing moves while the player is away or has paused: a few frames a second keep the window
+        // answering without keeping a core busy.
+        if (isIdle())
+            sf::sleep(IDLE_FRAME_TIME);
     }
     // Only reached when the window was never opened or closed without a Closed event.
     m_gameStateManager.shutdown();
@@ -139,6 +151,9 @@ bool Game::handleSoundKey(const sf::Event& event)
     {
         m_soundVolume.apply();
         showNotice(m_soundVolume.describe());
+        m_settings.setVolume(m_soundVolume.volume());
+        m_settings.setMuted(m_soundVolume.isMuted());
+        m_settings.save();
     }
     return true;
 }
@@ -176,11 +191,14 @@ bool Game::init()
                                 std::make_shared<MainState>(&m_gameStateManager, this, m_mapFile));
     m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this));
 
-    m_soundVolume.apply();
+    applySettings();
     // The states report a missing font themselves.
     m_hasNoticeFont = m_noticeFont.loadFromFile(SCREEN_FONT_FILE);
 
-    m_window.create(sf::VideoMode(m_width, m_height, 32), m_title, sf::Style::Default);
+    createWindow(m_title);
+    // The states lay out their screens in the picture's coordinates, whatever the window's size.
+    m_window.setView(
+        sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(m_width), static_cast<float>(m_height))));
     m_gui.setTarget(m_window);
     m_gameStateManager.setState("MenuState");
     return true;
@@ -245,12 +263,42 @@ void Game::toggleFullScreen()
     // Recreating resets the view to the new window's default; the states' view must survive the switch.
     const sf::View view = m_window.getView();
     m_fullScreen = !m_fullScreen;
-    if (m_fullScreen)
-        m_window.create(sf::VideoMode::getDesktopMode(), fpsTitle(), sf::Style::Fullscreen);
-    else
-        m_window.create(sf::VideoMode(m_width, m_height, 32), fpsTitle(), sf::Style::Default);
+    createWindow(fpsTitle());
     m_window.setView(view);
     m_inputManager->releaseAll();
+    m_settings.setFullScreen(m_fullScreen);
+    m_settings.save();
+}
+
+void Game::createWindow(const std::string& title)
+{
+    if (m_fullScreen)
+        m_window.create(sf::VideoMode::getDesktopMode(), title, sf::Style::Fullscreen);
+    else
+        m_window.create(sf::VideoMode(m_width, m_height, 32), title, sf::Style::Default);
+}
+
+bool Game::isIdle() const
+{
+    return !m_window.hasFocus() || m_gameStateManager.isPaused();
+}
+
+void Game::writeTraces()
+{
+    m_writeTraces = true;
+}
+
+void Game::chooseFullScreen(bool fullScreen)
+{
+    m_fullScreenChoice = fullScreen;
+}
+
+void Game::applySettings()
+{
+    m_settings.load();
+    m_fullScreen = m_fullScreenChoice.value_or(m_settings.isFullScreen());
+    m_soundVolume = SoundVolume(m_settings.getVolume(), m_settings.isMuted());
+    m_soundVolume.apply();
 }
 
 } // namespace fyr_gd

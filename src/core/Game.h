@@ -3,6 +3,7 @@
 #include "core/GameStateManager.h"
 #include "core/Gui.h"
 #include "core/Letterbox.h"
+#include "core/Settings.h"
 #include "core/SoundVolume.h"
 
 #include <SFML/Graphics/Font.hpp>
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fyr_gd
@@ -28,9 +30,17 @@ public:
     /// mapFile is the level every run plays; empty for the shipped one in the game's assets.
     Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile = {});
 
-    /// Runs start-up in the trace session "startup", then the main loop in "runtime" (its footer is written
-    /// when the TraceProfiler is destroyed at process exit). Returns when the window has been closed.
+    /// Runs start-up, then the main loop until the window has been closed. While idle (see isIdle) the loop
+    /// sleeps between frames, so it draws at most ten a second. With writeTraces() start-up is traced in
+    /// the session "startup" and the loop in "runtime" (its footer is written when the TraceProfiler is
+    /// destroyed at process exit).
     void run();
+    /// Makes run() write the trace files "startup.json" and "runtime.json" into the working folder.
+    void writeTraces();
+
+    /// For this start only: opens the window in full screen (true) or not, whatever the settings say. The
+    /// choice is saved only when the player switches with F11. Call before run().
+    void chooseFullScreen(bool fullScreen);
 
     /// The window states draw onto; open from the end of init() until the window is closed.
     sf::RenderWindow& getWindow() { return m_window; }
@@ -54,9 +64,14 @@ private:
     void update();
     /// One frame of drawing: clear, letterbox, current state, debug shapes (when on), GUI, display.
     void draw();
-    /// Switches between the window and full screen on the desktop's current mode. SFML has to recreate the
-    /// window for that; the view and the title carry over, and key states are cleared because the releases
-    /// of keys held now would reach only the old window.
+    /// Reads the settings (defaultFile()) and takes the full screen (unless chosen for this start) and the
+    /// sound from them.
+    void applySettings();
+    /// Opens the window with title: full screen on the desktop's current mode, or m_width x m_height.
+    void createWindow(const std::string& title);
+    /// Switches between the window and full screen on the desktop's current mode, and saves the choice. SFML
+    /// has to recreate the window for that; the view and the title carry over, and key states are cleared
+    /// because the releases of keys held now would reach only the old window.
     void toggleFullScreen();
     /// M (on release: one switch per stroke), - and + (on each press, so a held key keeps stepping; also the
     /// keypad's and "=", the unshifted + of many layouts) change the sound on every screen. False for every
@@ -66,6 +81,8 @@ private:
     void showNotice(const std::string& text);
     /// Draws the notice while it is due, with the current view.
     void drawNotice();
+    /// The window lacks the focus (another window has it, or it is minimised) or the state is paused.
+    bool isIdle() const;
     /// The title shown every frame: m_title, " | FPS: " and the last FPS figure.
     std::string fpsTitle() const;
 
@@ -85,6 +102,10 @@ private:
     Letterbox m_letterbox;
     bool m_fullScreen = false;
     SoundVolume m_soundVolume;
+    /// Read at start, saved at every change of full screen or sound.
+    Settings m_settings;
+    std::optional<bool> m_fullScreenChoice;
+    bool m_writeTraces = false;
     /// The screens' font, for the notice; without it no notice is drawn.
     sf::Font m_noticeFont;
     bool m_hasNoticeFont = false;

@@ -33,6 +33,9 @@ public:
     static bool handleEvent(Game& game, const sf::Event& event) { return game.handleEvent(event); }
     static void update(Game& game) { game.update(); }
     static uint32_t fps(const Game& game) { return game.m_fps; }
+    static bool isIdle(const Game& game) { return game.isIdle(); }
+    static void applySettings(Game& game) { game.applySettings(); }
+    static bool isFullScreen(const Game& game) { return game.m_fullScreen; }
     static const SoundVolume& soundVolume(const Game& game) { return game.m_soundVolume; }
     /// The latest notice shown, whether or not it is still due.
     static const std::string& notice(const Game& game) { return game.m_notice; }
