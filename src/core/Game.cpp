@@ -25,6 +25,8 @@ constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
 constexpr sf::Keyboard::Key MUTE_KEY = sf::Keyboard::M;
 /// The pause between the frames of an idle game: at most ten frames a second.
 const sf::Time IDLE_FRAME_TIME = sf::milliseconds(100);
+/// The longest an idle game goes without drawing its picture anew.
+const sf::Time IDLE_REDRAW_PERIOD = sf::seconds(1);
 /// How long a change of the sound is shown, and how the notice looks: its size, and how far its middle
 /// lies below the top of the view.
 constexpr float NOTICE_SECONDS = 1.5f;
@@ -64,8 +66,10 @@ void Game::run()
         ProfileScope processEventsScope("Process Events");
 
         sf::Event event;
+        bool hadEvents = false;
         while (m_window.pollEvent(event))
         {
+            hadEvents = true;
             if (!handleEvent(event))
             {
                 // The events still pending, this frame's update and its draw are skipped.
@@ -77,11 +81,17 @@ void Game::run()
         processEventsScope.stop();
 
         update();
-        draw();
+        // Nothing moves while the player is away or has paused: the picture is drawn again only when an
+        // event may have changed it (an uncovered window, a key, a notice), and now and then regardless; a
+        // few frames a second keep the window answering without keeping a core busy.
+        const bool idle = isIdle();
+        if (!idle || hadEvents || isNoticeDue() || m_drawClock.getElapsedTime() >= IDLE_REDRAW_PERIOD)
+        {
+            draw();
+            m_drawClock.restart();
+        }
         frameScope.stop();
-        // Nothing moves while the player is away or has paused: a few frames a second keep the window
-        // answering without keeping a core busy.
-        if (isIdle())
+        if (idle)
             sf::sleep(IDLE_FRAME_TIME);
     }
     // Only reached when the window was never opened or closed without a Closed event.
@@ -164,9 +174,14 @@ void Game::showNotice(const std::string& text)
     m_noticeClock.restart();
 }
 
+bool Game::isNoticeDue() const
+{
+    return !m_notice.empty() && m_noticeClock.getElapsedTime().asSeconds() < NOTICE_SECONDS;
+}
+
 void Game::drawNotice()
 {
-    if (m_notice.empty() || !m_hasNoticeFont || m_noticeClock.getElapsedTime().asSeconds() >= NOTICE_SECONDS)
+    if (!m_hasNoticeFont || !isNoticeDue())
         return;
     const sf::View& view = m_window.getView();
     sf::Text text =

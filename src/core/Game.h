@@ -31,9 +31,9 @@ public:
     Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile = {});
 
     /// Runs start-up, then the main loop until the window has been closed. While idle (see isIdle) the loop
-    /// sleeps between frames, so it draws at most ten a second. With writeTraces() start-up is traced in
-    /// the session "startup" and the loop in "runtime" (its footer is written when the TraceProfiler is
-    /// destroyed at process exit).
+    /// sleeps 100 ms between frames and draws only after events, while a notice shows, and once a second.
+    /// With writeTraces() start-up is traced in the session "startup" and the loop in "runtime" (its footer
+    /// is written when the TraceProfiler is destroyed at process exit).
     void run();
     /// Makes run() write the trace files "startup.json" and "runtime.json" into the working folder.
     void writeTraces();
@@ -79,6 +79,8 @@ private:
     bool handleSoundKey(const sf::Event& event);
     /// Shows text over every screen for NOTICE_SECONDS.
     void showNotice(const std::string& text);
+    /// The notice is shown now.
+    bool isNoticeDue() const;
     /// Draws the notice while it is due, with the current view.
     void drawNotice();
     /// The window lacks the focus (another window has it, or it is minimised) or the state is paused.
@@ -111,6 +113,8 @@ private:
     bool m_hasNoticeFont = false;
     std::string m_notice;
     sf::Clock m_noticeClock;
+    /// Time since the picture was last drawn.
+    sf::Clock m_drawClock;
 };
 
 } // namespace fyr_gd
