@@ -55,6 +55,11 @@ def refusal_cases(tmp):
     read_only_bin = folder(writable_data, "quagmoor", "bin", mode=0o555)
     locked = folder(tmp, "locked", mode=0o555)
     own_assets = folder(tmp, "own", "quagmoor", "assets")
+    elsewhere = folder(tmp, "elsewhere")
+    linked_game = folder(tmp, "linked-game")
+    os.symlink(elsewhere, os.path.join(linked_game, "quagmoor"))
+    linked_bin = folder(tmp, "linked-bin")
+    os.symlink(elsewhere, os.path.join(folder(linked_bin, "quagmoor"), "bin"))
     return [
         ("a read-only XDG_DATA_HOME", {"XDG_DATA_HOME": read_only_data, "HOME": tmp},
          os.path.join(read_only_data, "quagmoor", "bin")),
@@ -64,6 +69,10 @@ def refusal_cases(tmp):
         ("neither XDG_DATA_HOME nor HOME", {}, "XDG_DATA_HOME nor HOME"),
         ("a folder of the player's own where the assets link belongs",
          {"XDG_DATA_HOME": os.path.dirname(os.path.dirname(own_assets))}, own_assets),
+        ("a quagmoor folder that is a link to another folder",
+         {"XDG_DATA_HOME": linked_game}, os.path.join(linked_game, "quagmoor")),
+        ("a bin that is a link to another folder", {"XDG_DATA_HOME": linked_bin},
+         os.path.join(linked_bin, "quagmoor", "bin")),
     ]
 
 
@@ -103,6 +112,42 @@ def check_home_fallback(root, launcher, tmp):
                f"{player}/assets does not lead to the installed assets")
 
 
+def check_folder_names(root, launcher, tmp):
+    """A relative XDG_DATA_HOME is ignored, as the XDG base-directory rules say, and one that starts with "-"
+    reaches no command as an option: the folder is made under HOME, and nothing named after the value."""
+    for value in ("relative/data", "-data", "--help"):
+        home = folder(tmp, "home-" + value.strip("-").replace("/", "-"))
+        start_in = folder(tmp, "start-" + value.strip("-").replace("/", "-"))
+        result = subprocess.run([*as_player(), launcher], cwd=start_in, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120,
+                                env={"PATH": "/usr/bin:/bin", "ALSOFT_DRIVERS": "null", "LC_ALL": "C.UTF-8",
+                                     "HOME": home, "XDG_DATA_HOME": value})
+        output = result.stdout.decode(errors="replace")
+        player = os.path.join(home, ".local", "share", "quagmoor", "bin")
+        play.check(GAME_STARTED in output, f"XDG_DATA_HOME={value}: the game did not start: {output!r}")
+        play.check(os.path.isdir(player), f"XDG_DATA_HOME={value}: {player} was not made")
+        play.check(os.listdir(start_in) == [], f"XDG_DATA_HOME={value}: the launcher wrote into the folder it "
+                                               f"was started from: {os.listdir(start_in)}")
+
+
+def check_planted_trace_link(root, launcher, tmp):
+    """A runtime.json link planted in the player's folder, pointing at a file outside, leaves that file as it
+    was when a traced game starts there."""
+    home = folder(tmp, "home-planted")
+    player = folder(home, ".local", "share", "quagmoor", "bin")
+    outside = os.path.join(tmp, "outside.txt")
+    with open(outside, "w", encoding="utf-8") as f:
+        f.write("someone else's file\n")
+    os.chmod(outside, 0o666)
+    for name in ("runtime.json", "startup.json"):
+        os.symlink(outside, os.path.join(player, name))
+    status, output = start([launcher, "--trace"], {"HOME": home})
+    play.check(GAME_STARTED in output, f"the traced game did not start: {output!r}")
+    with open(outside, "r", encoding="utf-8") as f:
+        play.check(f.read() == "someone else's file\n", "the game wrote through a planted trace link")
+    play.check(not os.path.islink(os.path.join(player, "startup.json")), "the planted startup.json link is still there")
+
+
 def run():
     with pkg.UnpackedPackage(pkg.find_deb()) as root:
         launcher = root.path(pkg.LAUNCHER)
@@ -112,6 +157,8 @@ def run():
             check_refusals(launcher, tmp)
             check_missing_installation(root, tmp)
             check_home_fallback(root, launcher, tmp)
+            check_folder_names(root, launcher, tmp)
+            check_planted_trace_link(root, launcher, tmp)
         finally:
             for path, folders, _ in os.walk(tmp):
                 for name in folders:
