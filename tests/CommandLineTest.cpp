@@ -11,6 +11,18 @@
 using fyr_gd::CommandLine;
 using Request = CommandLine::Request;
 
+namespace
+{
+/// The command as typed, each argument in brackets so that spaces and empty ones show.
+std::string commandText(const std::vector<std::string>& arguments)
+{
+    std::string words = "quagmoor";
+    for (const std::string& argument : arguments)
+        words += " [" + argument + "]";
+    return words;
+}
+} // namespace
+
 TEST(CommandLine, ReadsTheRequestTheMapAndEveryMistake)
 {
     struct Case
@@ -49,10 +61,7 @@ TEST(CommandLine, ReadsTheRequestTheMapAndEveryMistake)
     };
     for (const Case& c : cases)
     {
-        std::string words;
-        for (const std::string& argument : c.arguments)
-            words += " [" + argument + "]";
-        SCOPED_TRACE("quagmoor" + words);
+        SCOPED_TRACE(commandText(c.arguments));
         const CommandLine commandLine(c.arguments);
         EXPECT_EQ(commandLine.getRequest(), c.request);
         EXPECT_EQ(commandLine.getMapFile(), std::filesystem::u8path(c.mapFile));
@@ -152,10 +161,7 @@ TEST(CommandLine, FullScreenOrWindowForThisStartAndTracesOnRequest)
     };
     for (const Case& c : cases)
     {
-        std::string words;
-        for (const std::string& argument : c.arguments)
-            words += " [" + argument + "]";
-        SCOPED_TRACE("quagmoor" + words);
+        SCOPED_TRACE(commandText(c.arguments));
         const CommandLine commandLine(c.arguments);
         EXPECT_EQ(commandLine.getRequest(), c.request);
         EXPECT_EQ(commandLine.getFullScreen(), c.fullScreen);
