@@ -9,6 +9,7 @@ PACKAGES=(
   ccache  # compiled objects kept between builds and clones (the Makefile sets it up)
   libsfml-dev libbox2d-dev nlohmann-json3-dev libgtest-dev
   zlib1g-dev libzstd-dev  # compressed tile data of Tiled maps
+  libpugixml-dev  # Tiled's XML files: TMX maps, TSX tilesets, TX templates
   xvfb xauth xdotool python3-xlib python3-pil x11-utils
   libgl1-mesa-dri  # OpenGL in software (Mesa), for the window under Xvfb
   clang-format
@@ -26,7 +27,7 @@ if [ "${1:-}" = windows ]; then
     libz-mingw-w64-dev  # zlib for Windows, for Tiled's compressed tile data (zstd is built from its source)
     wine wine64  # runs the tests and the game
     googletest  # its sources, cross-built for the tests (/usr/src/googletest)
-    dpkg-dev  # apt-get source unpacks SFML's, Box2D's and zstd's Debian sources
+    dpkg-dev  # apt-get source unpacks SFML's, Box2D's, zstd's and pugixml's Debian sources
   )
 fi
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the game's libraries for Windows once, into <build-windows>/deps/prefix, which later runs reuse:
-#   SFML 2.5.1, Box2D 2.4.1 and zstd 1.5.4 from Debian's source packages (apt-get source with a private
-#   deb-src list, so the machine's own apt sources stay untouched), googletest from Debian's googletest package
-#   (/usr/src/googletest), nlohmann-json's headers from nlohmann-json3-dev, and SFML's Windows dependencies
+#   SFML 2.5.1, Box2D 2.4.1, zstd 1.5.4 and pugixml 1.13 from Debian's source packages (apt-get source with a
+#   private deb-src list, so the machine's own apt sources stay untouched), googletest from Debian's googletest
+#   package (/usr/src/googletest), nlohmann-json's headers from nlohmann-json3-dev, and SFML's Windows dependencies
 #   (OpenAL Soft, FreeType, Ogg, Vorbis, FLAC) from third_party/sfml-extlibs-mingw-x64.
 # Usage: scripts/windows-deps.sh <build-windows folder>
 set -euo pipefail
@@ -15,7 +15,7 @@ TOOLCHAIN="$ROOT/cmake/mingw-w64-x86_64.cmake"
 EXTLIBS="$ROOT/third_party/sfml-extlibs-mingw-x64"
 JOBS="${JOBS:-2}"
 # Bumped when the way the libraries are built changes, so an old cache is rebuilt.
-RECIPE=2
+RECIPE=3
 STAMP="$PREFIX/.quagmoor-deps-$RECIPE"
 [ -f "$STAMP" ] && exit 0
 
@@ -70,6 +70,7 @@ build() {  # <name> <source folder> <cmake options...>
 BOX2D_SRC="$(source_tree box2d 2.4.1)"
 SFML_SRC="$(source_tree libsfml 2.5.1)"
 ZSTD_SRC="$(source_tree libzstd 1.5.4)"
+PUGIXML_SRC="$(source_tree pugixml 1.13)"
 
 build box2d "$BOX2D_SRC" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 
@@ -90,6 +91,9 @@ EXTRA_ROOT="$SFML_SRC/extlibs" build sfml "$SFML_SRC" -DSFML_USE_SYSTEM_DEPS=OFF
 # Only the static library: it goes into quagmoor.exe.
 build zstd "$ZSTD_SRC/build/cmake" -DZSTD_BUILD_STATIC=ON -DZSTD_BUILD_SHARED=OFF -DZSTD_BUILD_PROGRAMS=OFF \
   -DZSTD_BUILD_TESTS=OFF -DZSTD_BUILD_CONTRIB=OFF
+
+# Only the static library, for Tiled's XML files.
+build pugixml "$PUGIXML_SRC" -DPUGIXML_BUILD_TESTS=OFF
 
 build googletest /usr/src/googletest -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON
 

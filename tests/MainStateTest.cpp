@@ -1156,3 +1156,52 @@ TEST(MainState, AWallNamedLikeAPowerUpKeepsItsBodyWhenThePowerUpsAppearAndJump)
     EXPECT_NE(powerUp->getPosition(), before) << "the power-ups jumped";
     EXPECT_EQ(solidStaticBodies(), 1) << "the wall";
 }
+
+TEST(MainState, ADesignersLevelAndTiledsExportOfItPlayAlikeAndItsTemplateKnightsCatchAStillPlayer)
+{
+    // The TMX level with its .tsx tileset and knight template, and the JSON Tiled's export made of it. The
+    // knights' sheets are the game's own, found in the game's assets.
+    const std::filesystem::path folder = sourceDir() / "tests" / "maps" / "designer";
+    struct Outcome
+    {
+        std::vector<std::pair<std::string, sf::Vector2f>> knights;
+        int framesToTheEnd = 0;
+    };
+    std::vector<Outcome> outcomes;
+    InTestLevel level(0, 200);
+    linkOrCopy(sourceDir() / "assets" / "Sprites", "../assets/Sprites");
+    for (const char* file : {"level.tmx", "level.tmj"})
+    {
+        SCOPED_TRACE(file);
+        StreamCapture stdErr(std::cerr);
+        RunRig rig(folder / file);
+        rig.start();
+        ASSERT_TRUE(rig.player());
+        Outcome outcome;
+        for (int n = 1; n <= 4; ++n)
+        {
+            const std::string id = "Enemy" + std::to_string(n);
+            const std::shared_ptr<GameObject> knight =
+                MainStateTestAccess::objects(*rig.main).getGameObject(id);
+            ASSERT_TRUE(knight) << id;
+            EXPECT_TRUE(knight->getComponent<AIMovementComponent>()) << id << " walks as its template says";
+            outcome.knights.emplace_back(id, knight->getPosition());
+        }
+        // The player stands still; four knights walk at it, each hit costs a quarter of its health.
+        int frame = 0;
+        for (; frame < 20 * FRAMES_PER_SECOND && rig.end->m_inits == 0; ++frame)
+            rig.frame(FRAME);
+        EXPECT_EQ(rig.end->m_inits, 1) << "the knights did not end the run in 20 s";
+        outcome.framesToTheEnd = frame;
+        // The run steers "Enemy1" .. "Enemy10" and says which it cannot find; nothing else may go wrong.
+        for (const char* problem : {"Could not load", "Could not initialize", "Error"})
+        {
+            EXPECT_EQ(rig.quiet.text().find(problem), std::string::npos) << rig.quiet.text();
+            EXPECT_EQ(stdErr.text().find(problem), std::string::npos) << stdErr.text();
+        }
+        outcomes.push_back(outcome);
+    }
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].knights, outcomes[1].knights);
+    EXPECT_EQ(outcomes[0].framesToTheEnd, outcomes[1].framesToTheEnd);
+}

@@ -72,13 +72,29 @@ protected:
         return frame([this] { m_sprites.draw(); });
     }
 
-    /// The same frame drawn tile layer by tile layer, each layer's tiles one quad each.
-    sf::Image layerByLayer()
+    /// Floor and Background composed anew in chunks of at most chunkLimit pixels, drawn over black.
+    sf::Image composedInChunks(unsigned chunkLimit)
+    {
+        std::vector<const TileLayer*> run;
+        for (const char* drawLayer : {"Floor", "Background"})
+            for (const auto& tiles : components<TileLayerRenderComponent>())
+                if (tiles->getTileLayer().name == drawLayer)
+                    run.push_back(&tiles->getTileLayer());
+        const StillLayersRenderComponent chunks(*m_tileMap, m_window, "Floor", run,
+                                                StillLayersRenderComponent::Backdrop::Black, chunkLimit);
+        EXPECT_GT(chunks.chunkCount(), 1u);
+        return frame([&] { chunks.drawTo(m_window); });
+    }
+
+    /// The same frame drawn tile layer by tile layer, each layer's tiles one quad each; only the layers of
+    /// drawLayers.
+    sf::Image layerByLayer(const std::vector<std::string>& drawLayers = {LEVEL_DRAW_LAYERS.begin(),
+                                                                         LEVEL_DRAW_LAYERS.end()})
     {
         return frame(
-            [this]
+            [&]
             {
-                for (const char* drawLayer : LEVEL_DRAW_LAYERS)
+                for (const std::string& drawLayer : drawLayers)
                     for (const auto& tiles : components<TileLayerRenderComponent>())
                         if (tiles->getTileLayer().name == drawLayer)
                             tiles->drawTo(m_window);
@@ -124,20 +140,29 @@ int differingPixels(const sf::Image& a, const sf::Image& b)
 
 } // namespace
 
-TEST_F(ShippedLevel, ItsStillLayersAreComposedIntoAFewChunks)
+TEST_F(ShippedLevel, ItsGroundIsComposedIntoOnePicture)
 {
-    // Floor and Background over the cleared window, Top over the characters: two runs.
+    // Floor and Background over the cleared window are one run; Top, a few trees over the characters, is
+    // less to fill tile by tile than as a picture of the whole level.
     const auto runs = components<StillLayersRenderComponent>();
-    ASSERT_EQ(runs.size(), 2u);
-    // 3200 x 1600 pixels in chunks of at most 1024: a map that is no multiple of the chunk.
-    EXPECT_EQ(runs[0]->chunkCount(), 8u);
-    const sf::View view(sf::FloatRect(0.f, 0.f, 800.f, 600.f));
-    EXPECT_EQ(runs[0]->visibleChunkCount(view), 1u);
+    ASSERT_EQ(runs.size(), 1u);
+    // 3200 x 1600 pixels fit into one texture of every driver the game runs on.
+    EXPECT_EQ(runs[0]->chunkCount(), 1u);
+    for (const auto& tiles : components<TileLayerRenderComponent>())
+    {
+        const std::string& name = tiles->getTileLayer().name;
+        EXPECT_EQ(tiles->isComposed(), name == "Floor" || name == "Background") << name;
+    }
+    m_window.create(sf::VideoMode(800, 600), "Still layers", sf::Style::None);
+    m_window.setView(sf::View({1200.f, 700.f}, {800.f, 600.f}));
+    EXPECT_EQ(differingPixels(composed(), layerByLayer()), 0);
 }
 
 TEST_F(ShippedLevel, ViewsAcrossChunkEdgesShowWhatLayerByLayerDrawingShows)
 {
     m_window.create(sf::VideoMode(800, 600), "Still layers", sf::Style::None);
+    // Chunks of at most 1024 pixels split the 3200 x 1600 level evenly into 800 x 800: no multiple of 1024.
+    const unsigned chunkLimit = 1024;
     struct Case
     {
         const char* name;
@@ -145,16 +170,16 @@ TEST_F(ShippedLevel, ViewsAcrossChunkEdgesShowWhatLayerByLayerDrawingShows)
     };
     const Case cases[] = {
         {"the start", {400.f, 300.f}},
-        {"a chunk corner in the middle", {1024.f, 1024.f}},
-        {"a chunk corner, whole pixels", {1031.f, 1017.f}},
-        {"the last, narrower chunks", {2900.f, 1300.f}},
-        {"half beyond the map", {3100.f, 1550.f}},
+        {"a chunk corner in the middle", {800.f, 800.f}},
+        {"a chunk corner, off centre", {1031.f, 817.f}},
+        {"the last chunks", {2900.f, 1300.f}},
+        {"half beyond the level", {3100.f, 1550.f}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         m_window.setView(sf::View(c.centre, {800.f, 600.f}));
-        EXPECT_EQ(differingPixels(composed(), layerByLayer()), 0);
+        EXPECT_EQ(differingPixels(composedInChunks(chunkLimit), layerByLayer({"Floor", "Background"})), 0);
     }
 }
 
@@ -167,21 +192,30 @@ TEST_F(ShippedLevel, AWindowOfAnySizeScalesTheComposedPictureLikeTheTiles)
     };
     // Full screen on a 1600 x 1200 desktop is twice the picture; 1000 x 700 an uneven scale.
     const Case cases[] = {{"1x", {800, 600}}, {"2x", {1600, 1200}}, {"uneven", {1000, 700}}};
-    // The camera keeps the view on whole world pixels.
     const Letterbox letterbox({800, 600});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         m_window.create(sf::VideoMode(c.window.x, c.window.y), "Still layers", sf::Style::None);
-        sf::View view({1024.f, 1000.f}, {800.f, 600.f});
+        // The camera keeps the view on whole world pixels; this one shows a chunk corner.
+        sf::View view({800.f, 780.f}, {800.f, 600.f});
         view.setViewport(letterbox.viewport(c.window));
         m_window.setView(view);
         const sf::Image byLayer = layerByLayer();
         const sf::Image composedFrame = composed();
+        const sf::Image byLayerGround = layerByLayer({"Floor", "Background"});
+        const sf::Image chunkedGround = composedInChunks(1024);
         if (c.window.x % 800 == 0)
+        {
             EXPECT_EQ(differingPixels(composedFrame, byLayer), 0);
+            EXPECT_EQ(differingPixels(chunkedGround, byLayerGround), 0);
+        }
         else
+        {
             EXPECT_LT(pixelsNotNearby(composedFrame, byLayer),
                       static_cast<int>(c.window.x * c.window.y / 10000));
+            EXPECT_LT(pixelsNotNearby(chunkedGround, byLayerGround),
+                      static_cast<int>(c.window.x * c.window.y / 10000));
+        }
     }
 }

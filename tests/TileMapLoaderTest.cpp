@@ -243,7 +243,8 @@ TEST_F(TileMapLoaderTest, AMapThatCannotBeReadWritesErrorLoadingAndBuildsNothing
         const char* reason;
     };
     const Case cases[] = {{nullptr, "no map file at res/map2.0.tmj"},
-                          {"{\"width\": 2", "the file is not valid JSON"}};
+                          {"{\"width\": 2", "res/map2.0.tmj:1:12: syntax error while parsing object - "
+                                            "unexpected end of input; expected '}'"}};
     for (const Case& c : cases)
     {
         fs::remove("res/map2.0.tmj");

@@ -229,11 +229,11 @@ TEST(Tileson, BrokenMapsGiveAStatusAndAReasonAndNoLevel)
         {"tileset without firstgid", [](json& m) { m["tilesets"][0].erase("firstgid"); }, S::MissingData},
         {"firstgid 0", [](json& m) { m["tilesets"][0]["firstgid"] = 0; }, S::ParseError},
         {"gids past 32 bits", [](json& m) { m["tilesets"][1]["tilecount"] = 4294967295ull; }, S::ParseError},
-        {"external tileset",
+        {"missing tileset file",
          [](json& m) {
              m["tilesets"][1] = {{"firstgid", 11}, {"source", "w.tsj"}};
          },
-         S::ParseError},
+         S::FileNotFound},
         {"objects not an array", [](json& m) { m["layers"][1]["objects"] = json::object(); }, S::ParseError},
         {"object without x", [](json& m) { m["layers"][1]["objects"][0].erase("x"); }, S::MissingData},
         {"negative object width", [](json& m) { m["layers"][1]["objects"][0]["width"] = -3; }, S::ParseError},

@@ -49,21 +49,29 @@ TEST(TilesonTiledFeatures, CompressedTileDataReadsLikeAnArrayAndBrokenDataIsRefu
         const char* compression;
         const char* data;
         S status;
+        /// What the message says of the data's real length, if anything.
+        const char* length;
     };
     const std::vector<Case> cases{
-        {"zlib", "zlib", "eJxjYGBgYAViRgaGBjYgDQAC7ACN", S::OK},
-        {"gzip", "gzip", "H4sIAAAAAAACA2NgYGBgBWJGBoYGNiANAJXTPywQAAAA", S::OK},
-        {"zstd", "zstd", "KLUv/QRYgQAAAAAAAAUAAAABAACABgAAAKm5IXY=", S::OK},
-        {"zlib one tile short", "zlib", "eJxjYGBgYAViRgaGBgAAuACH", S::MissingData},
-        {"gzip one tile short", "gzip", "H4sIAAAAAAACA2NgYGBgBWJGBoYGAE4sMWYMAAAA", S::MissingData},
-        {"zstd one tile short", "zstd", "KLUv/QRYYQAAAAAAAAUAAAABAACAIgFmag==", S::MissingData},
-        {"zlib one tile long", "zlib", "eJxjYGBgYAViRgaGBjYgzQ7EAAU8AJQ=", S::MissingData},
-        {"gzip one tile long", "gzip", "H4sIAAAAAAACA2NgYGBgBWJGBoYGNiDNDsQAhTvE0xQAAAA=", S::MissingData},
-        {"zstd one tile long", "zstd", "KLUv/QRYoQAAAAAAAAUAAAABAACABgAAAAcAAADouWCD", S::MissingData},
-        {"zlib that is not zlib", "zlib", "AAAAAAUAAAABAACABgAAAA==", S::DecompressionError},
-        {"gzip given zlib", "gzip", "eJxjYGBgYAViRgaGBjYgDQAC7ACN", S::DecompressionError},
-        {"zstd that is not zstd", "zstd", "AAAAAAUAAAABAACABgAAAA==", S::DecompressionError},
-        {"zlib cut short", "zlib", "eJxjYGBgYAViRgaG", S::DecompressionError},
+        {"zlib", "zlib", "eJxjYGBgYAViRgaGBjYgDQAC7ACN", S::OK, ""},
+        {"gzip", "gzip", "H4sIAAAAAAACA2NgYGBgBWJGBoYGNiANAJXTPywQAAAA", S::OK, ""},
+        {"zstd", "zstd", "KLUv/QRYgQAAAAAAAAUAAAABAACABgAAAKm5IXY=", S::OK, ""},
+        {"zlib one tile short", "zlib", "eJxjYGBgYAViRgaGBgAAuACH", S::MissingData, " has 12 bytes "},
+        {"gzip one tile short", "gzip", "H4sIAAAAAAACA2NgYGBgBWJGBoYGAE4sMWYMAAAA", S::MissingData,
+         " has 12 bytes "},
+        {"zstd one tile short", "zstd", "KLUv/QRYYQAAAAAAAAUAAAABAACAIgFmag==", S::MissingData,
+         " has 12 bytes "},
+        {"zlib one tile long", "zlib", "eJxjYGBgYAViRgaGBjYgzQ7EAAU8AJQ=", S::MissingData, " has 20 bytes "},
+        {"gzip one tile long", "gzip", "H4sIAAAAAAACA2NgYGBgBWJGBoYGNiDNDsQAhTvE0xQAAAA=", S::MissingData,
+         " has 20 bytes "},
+        {"zstd one tile long", "zstd", "KLUv/QRYoQAAAAAAAAUAAAABAACABgAAAAcAAADouWCD", S::MissingData,
+         " has 20 bytes "},
+        {"uncompressed one tile long", "", "AAAAAAUAAAABAACABgAAAAcAAAA=", S::MissingData, " has 20 bytes "},
+        {"zlib that is not zlib", "zlib", "AAAAAAUAAAABAACABgAAAA==", S::DecompressionError, ""},
+        {"gzip given zlib", "gzip", "eJxjYGBgYAViRgaGBjYgDQAC7ACN", S::DecompressionError, ""},
+        {"zstd that is not zstd", "zstd", "AAAAAAUAAAABAACABgAAAA==", S::DecompressionError, ""},
+        {"zlib cut short", "zlib", "eJxjYGBgYAViRgaG", S::DecompressionError, ""},
+        {"zstd cut short", "zstd", "KLUv/QRYgQAAAAAAAAUAAAABAAC", S::DecompressionError, ""},
     };
     for (const Case& c : cases)
     {
@@ -75,6 +83,7 @@ TEST(TilesonTiledFeatures, CompressedTileDataReadsLikeAnArrayAndBrokenDataIsRefu
         else
             EXPECT_NE(map->getStatusMessage().find("layer 0 \"Floor\""), std::string::npos)
                 << map->getStatusMessage();
+        EXPECT_NE(map->getStatusMessage().find(c.length), std::string::npos) << map->getStatusMessage();
     }
 }
 

@@ -201,14 +201,13 @@ std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const
     const ObjectProperties properties(object);
     auto gameObject = createPlacedObject(object);
 
-    if (const std::optional<std::string> texture = properties.getString("Texture"))
+    if (const std::string texture = properties.getTextureFile(resourceFolder); !texture.empty())
     {
         const int columns = sheetCount(properties, object, "Columns");
         const int rows = sheetCount(properties, object, "Rows");
         const float animationSpeed = properties.getFloat("AnimationSpeed").value_or(DEFAULT_ANIMATION_SPEED);
         auto animation = gameObject->addComponent<SpriteAnimationComponent>(
-            spriteManager.getWindow(), (resourceFolder / *texture).generic_string(), layerName, columns, rows,
-            animationSpeed);
+            spriteManager.getWindow(), texture, layerName, columns, rows, animationSpeed);
         animation->getSprite().setTextureRect(properties.getTextureRect());
     }
     reportBoxWithoutArea(object);

@@ -246,6 +246,29 @@ struct StillRun
     std::vector<std::size_t> layers;
 };
 
+/// Whether the run's tiles cover its area at least once over: only then is one composed picture less to
+/// fill than the tiles themselves (a sparse layer of a few trees is cheaper drawn tile by tile).
+bool coversItsArea(const StillRun& run, const std::vector<TileLayer>& records)
+{
+    double tileArea = 0.0;
+    sf::FloatRect bounds;
+    bool first = true;
+    for (std::size_t index : run.layers)
+        for (const TileSprite& tile : records[index].tiles)
+        {
+            const sf::FloatRect box = tile.sprite->getGlobalBounds();
+            tileArea += static_cast<double>(box.width) * box.height;
+            const float right = std::max(bounds.left + bounds.width, box.left + box.width);
+            const float bottom = std::max(bounds.top + bounds.height, box.top + box.height);
+            bounds.left = first ? box.left : std::min(bounds.left, box.left);
+            bounds.top = first ? box.top : std::min(bounds.top, box.top);
+            bounds.width = (first ? box.left + box.width : right) - bounds.left;
+            bounds.height = (first ? box.top + box.height : bottom) - bounds.top;
+            first = false;
+        }
+    return !first && tileArea >= static_cast<double>(bounds.width) * bounds.height;
+}
+
 std::vector<StillRun> stillRuns(const std::vector<std::pair<const tson::Layer*, LayerLook>>& mapLayers,
                                 const std::vector<TileLayer>& records)
 {
@@ -495,7 +518,10 @@ void loadTileLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path
 
     std::shared_ptr<GameObject> tileMap = GameObject::create("TileMap");
     EventBus::getInstance().fireEvent(std::make_shared<GameObjectCreateEvent>(tileMap));
-    const std::vector<StillRun> runs = stillRuns(mapLayers, layers);
+    std::vector<StillRun> runs = stillRuns(mapLayers, layers);
+    runs.erase(std::remove_if(runs.begin(), runs.end(),
+                              [&layers](const StillRun& run) { return !coversItsArea(run, layers); }),
+               runs.end());
     std::vector<bool> composed(layers.size(), false);
     for (std::size_t i = 0; i < layers.size(); ++i)
     {

@@ -1,18 +1,18 @@
 #include "level/Tileson.h"
 
 #include "core/PathText.h"
+#include "level/ReadFailure.h"
+#include "level/TileData.h"
+#include "level/TiledDocument.h"
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
-#include <zstd.h>
-#include <zstd_errors.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <functional>
 #include <limits>
-#include <optional>
-#include <sstream>
+#include <map>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -25,18 +25,6 @@ using Json = nlohmann::json;
 constexpr std::int64_t GID_LIMIT = std::numeric_limits<std::uint32_t>::max();
 /// An image's width or height in pixels; larger ones no graphics card draws.
 constexpr std::int64_t MAX_IMAGE_PIXELS = 1 << 16;
-
-/// Thrown inside the reader only, and turned into the map's status before parse returns.
-struct Failure
-{
-    ParseStatus status;
-    std::string reason;
-};
-
-[[noreturn]] void fail(ParseStatus status, std::string reason)
-{
-    throw Failure{status, std::move(reason)};
-}
 
 const Json& member(const Json& object, const char* key, const std::string& where)
 {
@@ -117,99 +105,28 @@ bool optionalFlag(const Json& object, const char* key, const std::string& where,
     return it->get<bool>();
 }
 
-/// zlib or gzip data (as Tiled writes them) inflated into exactly expected bytes; the last byte of the
-/// buffer only detects data that would be longer.
-std::vector<std::uint8_t> inflateTileData(const std::vector<std::uint8_t>& packed, std::size_t expected,
-                                          bool gzip, const std::string& where)
+/// A path as a Tiled file writes it, in UTF-8 (a narrow string would be read in the system's code page on
+/// Windows), made relative to the map's folder from folder, the file's own folder relative to the map's.
+/// Absolute paths stay as they are; ".." is resolved as Tiled resolves it, on the text alone.
+std::filesystem::path pathFromText(const std::filesystem::path& folder, const std::string& text)
 {
-    std::vector<std::uint8_t> bytes(expected + 1);
-    z_stream stream{};
-    // 15 is zlib's largest window; adding 16 expects a gzip header instead of a zlib one.
-    if (inflateInit2(&stream, gzip ? 15 + 16 : 15) != Z_OK)
-        fail(ParseStatus::DecompressionError, where + ": zlib cannot start");
-    stream.next_in = const_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = bytes.data();
-    stream.avail_out = static_cast<uInt>(bytes.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const std::size_t produced = stream.total_out;
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && stream.avail_out == 0))
-        fail(ParseStatus::DecompressionError,
-             where + ": the " + (gzip ? "gzip" : "zlib") + " tile data cannot be decompressed");
-    bytes.resize(produced);
-    return bytes;
+    if (text.empty())
+        return {};
+    return (folder / std::filesystem::u8path(text)).lexically_normal();
 }
 
-/// zstd data (one or more frames) decompressed; at most expected + 1 bytes are made.
-std::vector<std::uint8_t> unzstdTileData(const std::vector<std::uint8_t>& packed, std::size_t expected,
-                                         const std::string& where)
+/// Runs read; a failure's reason gets prefix in front.
+template <typename Read> auto prefixed(const std::string& prefix, Read&& read) -> decltype(read())
 {
-    std::vector<std::uint8_t> bytes(expected + 1);
-    const std::size_t produced = ZSTD_decompress(bytes.data(), bytes.size(), packed.data(), packed.size());
-    if (ZSTD_isError(produced))
+    try
     {
-        // Data longer than the layer fills the buffer and is told apart from broken data.
-        if (ZSTD_getErrorCode(produced) == ZSTD_error_dstSize_tooSmall)
-            return std::vector<std::uint8_t>(bytes.size());
-        fail(ParseStatus::DecompressionError,
-             where + ": the zstd tile data cannot be decompressed (" + ZSTD_getErrorName(produced) + ")");
+        return read();
     }
-    bytes.resize(produced);
-    return bytes;
-}
-
-std::optional<std::uint8_t> base64Digit(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<std::uint8_t>(c - 'A');
-    if (c >= 'a' && c <= 'z')
-        return static_cast<std::uint8_t>(c - 'a' + 26);
-    if (c >= '0' && c <= '9')
-        return static_cast<std::uint8_t>(c - '0' + 52);
-    if (c == '+')
-        return std::uint8_t{62};
-    if (c == '/')
-        return std::uint8_t{63};
-    return std::nullopt;
-}
-
-/// Standard base64; white space is skipped, '=' ends the data.
-std::vector<std::uint8_t> decodeBase64(const std::string& encoded, const std::string& where)
-{
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(encoded.size() / 4 * 3);
-    std::uint32_t bits = 0;
-    int bitCount = 0;
-    bool ended = false;
-    for (char c : encoded)
+    catch (ReadFailure& failure)
     {
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
-            continue;
-        if (c == '=')
-        {
-            ended = true;
-            continue;
-        }
-        const std::optional<std::uint8_t> digit = base64Digit(c);
-        if (!digit || ended)
-            fail(ParseStatus::DecompressionError, where + ": tile data is not valid base64");
-        bits = (bits << 6) | *digit;
-        bitCount += 6;
-        if (bitCount >= 8)
-        {
-            bitCount -= 8;
-            bytes.push_back(static_cast<std::uint8_t>((bits >> bitCount) & 0xffu));
-        }
+        failure.reason = prefix + failure.reason;
+        throw;
     }
-    return bytes;
-}
-
-/// A path as the map writes it, in UTF-8 (a narrow string would be read in the system's code page on
-/// Windows).
-std::filesystem::path pathFromText(const std::string& text)
-{
-    return std::filesystem::u8path(text);
 }
 
 Type propertyType(const std::string& name)
@@ -225,19 +142,57 @@ Type propertyType(const std::string& name)
 
 } // namespace
 
-/// Walks the JSON document and fills a Map, failing at the first thing the game cannot use.
+/// Walks a map's JSON document (or the JSON that a TMX file becomes) and fills a Map, reading the tilesets
+/// and templates it refers to, and fails at the first thing the game cannot use.
 class Tileson::Reader
 {
 public:
-    static void readMap(const Json& json, Map& map)
+    /// A map filled by read, or one that says why it could not be: nothing read throws may end the game, be
+    /// it a map too large for this machine's memory or a fault of a library.
+    static std::unique_ptr<Map> guarded(const std::function<void(Map&)>& read)
     {
+        auto map = std::make_unique<Map>();
+        try
+        {
+            read(*map);
+            return map;
+        }
+        catch (const ReadFailure& failure)
+        {
+            return refused(failure.status, failure.reason);
+        }
+        catch (const std::bad_alloc&)
+        {
+            return refused(ParseStatus::ParseError, "there is not enough memory to read the map");
+        }
+        catch (const std::exception& error)
+        {
+            return refused(ParseStatus::ParseError, std::string("the map cannot be read: ") + error.what());
+        }
+    }
+
+    /// mapFolder is where the map's relative paths start; mapName is how messages call the map file ("" when
+    /// it came as text).
+    Reader(std::filesystem::path mapFolder, std::string mapName)
+        : m_mapFolder(std::move(mapFolder)), m_mapName(std::move(mapName))
+    {
+    }
+
+    void readMap(const TiledDocument& document, Map& map)
+    {
+        const Json& json = document.json;
+        m_map = &map;
+        m_csvAllowed = document.xml;
         if (!json.is_object())
             fail(ParseStatus::ParseError, "the map is not a JSON object");
+        if (json.contains("type") && json["type"] != "map")
+            fail(ParseStatus::ParseError, "the file is a " + json["type"].dump() + ", not a map");
         const auto infinite = json.find("infinite");
         if (infinite != json.end() && !infinite->is_boolean())
             fail(ParseStatus::ParseError, "map: \"infinite\" is not true or false");
         if (infinite != json.end() && infinite->get<bool>())
-            fail(ParseStatus::ParseError, "infinite maps are not supported");
+            fail(ParseStatus::ParseError, "infinite maps are not supported; in Tiled, untick \"Infinite\" in "
+                                          "Map > Map Properties... and save the map again");
         const std::string where = "map";
         map.m_size = {static_cast<int>(integer(json, "width", where, 0, MAX_CELLS)),
                       static_cast<int>(integer(json, "height", where, 0, MAX_CELLS))};
@@ -245,13 +200,73 @@ public:
             fail(ParseStatus::ParseError, "the map has more than " + std::to_string(MAX_CELLS) + " cells");
         map.m_tileSize = {static_cast<int>(integer(json, "tilewidth", where, 1, MAX_TILE_PIXELS)),
                           static_cast<int>(integer(json, "tileheight", where, 1, MAX_TILE_PIXELS))};
-        for (const Json& tileset : array(json, "tilesets", where))
-            map.m_tilesets.push_back(readTileset(tileset, map.m_tilesets.size(), map.m_tileSize));
-        for (const Json& layer : array(json, "layers", where))
+        const Json& tilesets = array(json, "tilesets", where);
+        for (std::size_t i = 0; i < tilesets.size(); ++i)
+        {
+            const std::string place = "tileset " + std::to_string(i);
+            requireObject(tilesets[i], place);
+            map.m_tilesets.push_back(tilesets[i].contains("source") ? readTilesetFile(tilesets[i], place)
+                                                                    : readTileset(tilesets[i], place, {}));
+        }
+        const Json& layers = array(json, "layers", where);
+        // The whole map is measured before any layer is decoded, so a map too large is refused without
+        // making any of its cells.
+        const std::int64_t cells = declaredCells(layers);
+        if (cells > MAX_MAP_CELLS)
+            fail(ParseStatus::ParseError, "the map's tile layers have " + std::to_string(cells) +
+                                              " cells together, more than the " +
+                                              std::to_string(MAX_MAP_CELLS) + " a map may have");
+        for (const Json& layer : layers)
             map.m_layers.push_back(readLayer(layer, map.m_layers.size()));
     }
 
 private:
+    /// A tileset or template file as read, kept for every further use in the same map.
+    struct ExternalFile
+    {
+        Json json;
+        /// Its folder relative to the map's folder, where its own relative paths start.
+        std::filesystem::path folder;
+        /// How messages call it.
+        std::string name;
+        /// The file itself, told apart from every other whatever the path that led to it.
+        std::filesystem::path identity;
+    };
+
+    static std::unique_ptr<Map> refused(ParseStatus status, std::string reason)
+    {
+        auto map = std::make_unique<Map>();
+        map->m_status = status;
+        map->m_statusMessage = std::move(reason);
+        return map;
+    }
+
+    /// The cells that the tile layers among layers (and in their groups) say they have; what is malformed
+    /// counts nothing here and is refused when the layer is read.
+    static std::int64_t declaredCells(const Json& layers)
+    {
+        std::int64_t cells = 0;
+        for (const Json& layer : layers)
+        {
+            if (!layer.is_object())
+                continue;
+            const auto type = layer.find("type");
+            const auto width = layer.find("width");
+            const auto height = layer.find("height");
+            const auto inner = layer.find("layers");
+            if (inner != layer.end() && inner->is_array())
+                cells += declaredCells(*inner);
+            else if (type != layer.end() && *type == "tilelayer" && width != layer.end() &&
+                     width->is_number_unsigned() && height != layer.end() && height->is_number_unsigned())
+                cells += static_cast<std::int64_t>(
+                    std::min<std::uint64_t>(width->get<std::uint64_t>(), MAX_CELLS) *
+                    std::min<std::uint64_t>(height->get<std::uint64_t>(), MAX_CELLS));
+            // Once past the limit the sum stays past it without growing beyond what 64 bits hold.
+            cells = std::min(cells, MAX_MAP_CELLS + 1);
+        }
+        return cells;
+    }
+
     static const Json& array(const Json& object, const char* key, const std::string& where)
     {
         const Json& value = member(object, key, where);
@@ -266,13 +281,66 @@ private:
             fail(ParseStatus::ParseError, where + " is not a JSON object");
     }
 
-    static Tileset readTileset(const Json& json, std::size_t index, Vector2i mapTileSize)
+    std::string mapPrefix() const { return messagePrefix(m_mapName); }
+
+    /// The tileset or template file at reference (a path relative to folder, itself relative to the map's
+    /// folder), read and parsed on its first use in this map only.
+    const ExternalFile& externalFile(const std::string& reference, const std::filesystem::path& folder,
+                                     const std::string& kind)
     {
-        const std::string where = "tileset " + std::to_string(index);
+        const std::filesystem::path relative = pathFromText(folder, reference);
+        const std::filesystem::path path = m_mapFolder / relative;
+        std::error_code error;
+        std::filesystem::path identity = std::filesystem::weakly_canonical(path, error);
+        if (error)
+            identity = std::filesystem::absolute(path, error).lexically_normal();
+        auto found = m_files.find(identity);
+        if (found != m_files.end())
+            return found->second;
+        const std::string name = fyr_gd::pathText(path);
+        TiledDocument document = parseTiledText(readTiledFile(path, kind, MAX_FILE_BYTES), name, MAX_DEPTH);
+        if (!document.json.is_object())
+            fail(ParseStatus::ParseError, name + ": the file is not a JSON object");
+        const auto type = document.json.find("type");
+        if (type != document.json.end() && *type != kind)
+            fail(ParseStatus::ParseError, name + ": the file is a " + type->dump() + ", not a " + kind);
+        return m_files
+            .emplace(identity, ExternalFile{std::move(document.json), relative.parent_path(), name, identity})
+            .first->second;
+    }
+
+    /// A tileset of the map kept in its own file: the map gives its firstgid, the file the rest.
+    Tileset readTilesetFile(const Json& reference, const std::string& where)
+    {
+        const std::int64_t firstgid = integer(reference, "firstgid", where, 1, GID_LIMIT);
+        const std::string source = text(reference, "source", where);
+        return prefixed(mapPrefix() + where + " refers to \"" + source + "\": ",
+                        [&]()
+                        {
+                            const ExternalFile& file = externalFile(source, {}, "tileset");
+                            m_tilesetFirstgids.emplace(file.identity, static_cast<std::uint32_t>(firstgid));
+                            return tilesetOfFile(file, firstgid);
+                        });
+    }
+
+    Tileset tilesetOfFile(const ExternalFile& file, std::int64_t firstgid) const
+    {
+        return prefixed(file.name + ": ",
+                        [&]()
+                        {
+                            if (file.json.contains("source"))
+                                fail(ParseStatus::ParseError,
+                                     "a tileset file cannot refer to another tileset");
+                            Json tileset = file.json;
+                            tileset["firstgid"] = firstgid;
+                            return readTileset(tileset, "the tileset", file.folder);
+                        });
+    }
+
+    /// folder: where the tileset's relative paths start, relative to the map's folder.
+    Tileset readTileset(const Json& json, const std::string& where, const std::filesystem::path& folder) const
+    {
         requireObject(json, where);
-        if (json.contains("source"))
-            fail(ParseStatus::ParseError,
-                 where + ": external tilesets are not supported, embed it in the map");
         Tileset tileset;
         tileset.m_firstgid = static_cast<std::uint32_t>(integer(json, "firstgid", where, 1, GID_LIMIT));
         const std::int64_t tileCount = integer(json, "tilecount", where, 0, GID_LIMIT);
@@ -280,17 +348,18 @@ private:
             fail(ParseStatus::ParseError, where + ": its gids run past the largest gid");
         tileset.m_tileCount = static_cast<std::uint32_t>(tileCount);
         tileset.m_name = text(json, "name", where);
-        tileset.m_imagePath = pathFromText(optionalText(json, "image", where));
-        tileset.m_tileSize = {
-            static_cast<int>(optionalInteger(json, "tilewidth", where, mapTileSize.x, 1, MAX_TILE_PIXELS)),
-            static_cast<int>(optionalInteger(json, "tileheight", where, mapTileSize.y, 1, MAX_TILE_PIXELS))};
+        tileset.m_imagePath = pathFromText(folder, optionalText(json, "image", where));
+        tileset.m_tileSize = {static_cast<int>(optionalInteger(json, "tilewidth", where, m_map->m_tileSize.x,
+                                                               1, MAX_TILE_PIXELS)),
+                              static_cast<int>(optionalInteger(json, "tileheight", where, m_map->m_tileSize.y,
+                                                               1, MAX_TILE_PIXELS))};
         tileset.m_margin = static_cast<int>(optionalInteger(json, "margin", where, 0, 0, MAX_TILE_PIXELS));
         tileset.m_spacing = static_cast<int>(optionalInteger(json, "spacing", where, 0, 0, MAX_TILE_PIXELS));
         if (json.contains("tiles"))
         {
             const Json& tiles = array(json, "tiles", where);
             for (std::size_t i = 0; i < tiles.size(); ++i)
-                readTile(tiles[i], where + ", tile " + std::to_string(i), tileset);
+                readTile(tiles[i], where + ", tile " + std::to_string(i), folder, tileset);
         }
         checkFrames(tileset, where);
         return tileset;
@@ -298,7 +367,8 @@ private:
 
     /// What the game keeps of one entry of a tileset's "tiles": its picture in an image collection and
     /// its animation.
-    static void readTile(const Json& json, const std::string& where, Tileset& tileset)
+    static void readTile(const Json& json, const std::string& where, const std::filesystem::path& folder,
+                         Tileset& tileset)
     {
         requireObject(json, where);
         // A tile's gid is firstgid + id and must stay a 32-bit gid.
@@ -308,7 +378,7 @@ private:
         if (json.contains("image"))
         {
             TileImage& image = tileset.m_tileImages[id];
-            image.path = pathFromText(text(json, "image", place));
+            image.path = pathFromText(folder, text(json, "image", place));
             image.size = {
                 static_cast<int>(optionalInteger(json, "imagewidth", place, 0, 0, MAX_IMAGE_PIXELS)),
                 static_cast<int>(optionalInteger(json, "imageheight", place, 0, 0, MAX_IMAGE_PIXELS))};
@@ -352,7 +422,7 @@ private:
         return object.contains(key) ? integer(object, key, where, low, high) : fallback;
     }
 
-    static Layer readLayer(const Json& json, std::size_t index, const std::string& group = {})
+    Layer readLayer(const Json& json, std::size_t index, const std::string& group = {})
     {
         std::string where = group + "layer " + std::to_string(index);
         requireObject(json, where);
@@ -376,7 +446,7 @@ private:
         else if (type == "imagelayer")
         {
             layer.m_type = LayerType::ImageLayer;
-            layer.m_imagePath = pathFromText(optionalText(json, "image", where));
+            layer.m_imagePath = pathFromText({}, optionalText(json, "image", where));
         }
         else if (type == "group")
         {
@@ -388,7 +458,8 @@ private:
         return layer;
     }
 
-    static void readTileData(const Json& json, const std::string& where, Layer& layer)
+    /// Checks the layer's cells against what the map may still hold before any of them is made.
+    void readTileData(const Json& json, const std::string& where, Layer& layer)
     {
         layer.m_type = LayerType::TileLayer;
         if (json.contains("chunks"))
@@ -398,12 +469,13 @@ private:
         const std::int64_t cells = width * height;
         if (cells > MAX_CELLS)
             fail(ParseStatus::ParseError, where + " has more than " + std::to_string(MAX_CELLS) + " cells");
+        if (m_cells + cells > MAX_MAP_CELLS)
+            fail(ParseStatus::ParseError, where + " takes the map's tile layers past " +
+                                              std::to_string(MAX_MAP_CELLS) + " cells together");
+        m_cells += cells;
         layer.m_size = {static_cast<int>(width), static_cast<int>(height)};
 
         const std::string compression = optionalText(json, "compression", where);
-        if (!compression.empty() && compression != "zlib" && compression != "gzip" && compression != "zstd")
-            fail(ParseStatus::DecompressionError,
-                 where + ": tile data compressed with " + compression + " is not supported");
         const Json& data = member(json, "data", where);
         if (data.is_array())
         {
@@ -417,48 +489,187 @@ private:
                 if (!gid.is_number_unsigned() ||
                     gid.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
                     fail(ParseStatus::ParseError, where + ": a tile id is not a 32-bit unsigned number");
-                layer.m_data.push_back(gid.get<std::uint32_t>());
+                layer.m_data.push_back(cellGid(gid.get<std::uint32_t>()));
             }
             return;
         }
-        if (!data.is_string() || optionalText(json, "encoding", where) != "base64")
+        const std::string encoding = optionalText(json, "encoding", where);
+        if (data.is_string() && encoding == "base64")
+            layer.m_data = decodeBase64TileData(data.get<std::string>(), compression,
+                                                static_cast<std::size_t>(cells), where);
+        else if (data.is_string() && encoding == "csv" && m_csvAllowed)
+            layer.m_data = decodeCsvTileData(data.get<std::string>(), static_cast<std::size_t>(cells), where);
+        else if (m_csvAllowed)
+            fail(ParseStatus::ParseError, where + ": tile data encoded as \"" + encoding +
+                                              "\" is not supported; Tiled writes \"csv\" or \"base64\"");
+        else
             fail(ParseStatus::ParseError, where + ": \"data\" is neither an array nor base64 text");
-        std::vector<std::uint8_t> bytes = decodeBase64(data.get<std::string>(), where);
-        const std::size_t expected = static_cast<std::size_t>(cells) * 4;
-        if (compression == "zstd")
-            bytes = unzstdTileData(bytes, expected, where);
-        else if (!compression.empty())
-            bytes = inflateTileData(bytes, expected, compression == "gzip", where);
-        if (static_cast<std::int64_t>(bytes.size()) != cells * 4)
-            fail(ParseStatus::MissingData,
-                 where + " has " + std::to_string(bytes.size()) +
-                     " bytes of tile data instead of 4 x width x height = " + std::to_string(cells * 4));
-        layer.m_data.resize(static_cast<std::size_t>(cells));
-        for (std::size_t i = 0; i < layer.m_data.size(); ++i)
-            layer.m_data[i] = std::uint32_t{bytes[4 * i]} | std::uint32_t{bytes[4 * i + 1]} << 8 |
-                              std::uint32_t{bytes[4 * i + 2]} << 16 | std::uint32_t{bytes[4 * i + 3]} << 24;
     }
 
-    static void readObjects(const Json& json, const std::string& where, Layer& layer)
+    void readObjects(const Json& json, const std::string& where, Layer& layer)
     {
         layer.m_type = LayerType::ObjectGroup;
         for (const Json& item : array(json, "objects", where))
         {
             const std::string place = where + ", object " + std::to_string(layer.m_objects.size());
             requireObject(item, place);
-            Object object;
-            object.m_name = optionalText(item, "name", place);
-            object.m_type =
-                item.contains("type") ? text(item, "type", place) : optionalText(item, "class", place);
-            object.m_position = {pixels(item, "x", place, false), pixels(item, "y", place, false)};
-            object.m_size = {pixels(item, "width", place, true), pixels(item, "height", place, true)};
-            object.m_gid = static_cast<std::uint32_t>(optionalInteger(item, "gid", place, 0, 0, GID_LIMIT));
-            object.m_visible = optionalFlag(item, "visible", place, true);
-            if (item.contains("properties"))
-                for (const Json& property : array(item, "properties", place))
-                    object.m_properties.add(readProperty(property, place));
-            layer.m_objects.push_back(std::move(object));
+            layer.m_objects.push_back(item.contains("template") ? readInstance(item, place)
+                                                                : readObject(item, place));
         }
+    }
+
+    static Object readObject(const Json& item, const std::string& place)
+    {
+        Object object;
+        object.m_name = optionalText(item, "name", place);
+        object.m_type =
+            item.contains("type") ? text(item, "type", place) : optionalText(item, "class", place);
+        object.m_position = {pixels(item, "x", place, false), pixels(item, "y", place, false)};
+        object.m_size = {pixels(item, "width", place, true), pixels(item, "height", place, true)};
+        object.m_gid =
+            cellGid(static_cast<std::uint32_t>(optionalInteger(item, "gid", place, 0, 0, GID_LIMIT)));
+        object.m_visible = optionalFlag(item, "visible", place, true);
+        if (item.contains("properties"))
+            for (const Json& property : array(item, "properties", place))
+                object.m_properties.add(readProperty(property, place));
+        return object;
+    }
+
+    /// An object made from a template: the template's object with the instance's own values over it.
+    Object readInstance(const Json& instance, const std::string& place)
+    {
+        const std::string source = text(instance, "template", place);
+        Json object = prefixed(mapPrefix() + place + " uses template \"" + source + "\": ",
+                               [&]()
+                               {
+                                   const ExternalFile& file = externalFile(source, {}, "template");
+                                   return prefixed(file.name + ": ", [&]() { return templateObject(file); });
+                               });
+        // Tiled 1.9 writes "class" where 1.8 writes "type": either of the instance replaces both.
+        if (instance.contains("type") || instance.contains("class"))
+        {
+            object.erase("type");
+            object.erase("class");
+        }
+        // Tiled takes an instance's size only when it gives both width and height.
+        const bool ownSize = instance.contains("width") && instance.contains("height");
+        for (const auto& [key, value] : instance.items())
+        {
+            if (key == "properties")
+                mergeProperties(array(instance, "properties", place), object["properties"]);
+            else if (key != "template" && (ownSize || (key != "width" && key != "height")))
+                object[key] = value;
+        }
+        return readObject(object, place);
+    }
+
+    /// The object of a template file, checked, with its tile as a gid of the map and its file properties
+    /// relative to the map's folder.
+    Json templateObject(const ExternalFile& file)
+    {
+        const std::string where = "the template's object";
+        const Json& found = member(file.json, "object", "the template");
+        requireObject(found, where);
+        // Templates cannot nest in Tiled, so an object that names a template of its own is no template
+        // Tiled wrote, and following it could go round in circles.
+        if (found.contains("template"))
+            fail(ParseStatus::ParseError, where + " uses a template itself, which Tiled does not allow");
+        Json object = found;
+        object.erase("id");
+        // A template has no place: the instance gives it. What it leaves out is Tiled's default.
+        object["x"] = object["y"] = 0;
+        for (const char* key : {"width", "height"})
+            if (!object.contains(key))
+                object[key] = 0;
+        if (!object.contains("properties"))
+            object["properties"] = Json::array();
+        const Object checked = readObject(object, where);
+        if (checked.m_gid != 0)
+            object["gid"] = mapGidOfTemplateTile(file, object["gid"].get<std::uint32_t>());
+        for (Json& property : object["properties"])
+            if (property.value("type", "") == "file" && property["value"].is_string())
+                property["value"] =
+                    pathFromText(file.folder, property["value"].get<std::string>()).generic_u8string();
+        object.erase("x");
+        object.erase("y");
+        return object;
+    }
+
+    /// A template's tile is a gid of the template's own tileset reference; it becomes a gid of the map's
+    /// tileset from the same file, which joins the map's tilesets when the map has none.
+    std::uint32_t mapGidOfTemplateTile(const ExternalFile& file, std::uint32_t gid)
+    {
+        const std::string where = "the template's tileset";
+        const Json& reference = member(file.json, "tileset", "the template, whose object shows a tile,");
+        requireObject(reference, where);
+        const std::int64_t firstgid = integer(reference, "firstgid", where, 1, GID_LIMIT);
+        const std::string source = text(reference, "source", where);
+        const std::int64_t tile = std::int64_t{gid & ~GID_FLAGS} - firstgid;
+        if (tile < 0)
+            fail(ParseStatus::ParseError, "the template's tile " + std::to_string(gid & ~GID_FLAGS) +
+                                              " lies before its tileset's first gid " +
+                                              std::to_string(firstgid));
+        const std::int64_t mapFirstgid =
+            prefixed(where + " \"" + source + "\": ", [&]() { return mapFirstgidOf(source, file.folder); });
+        const std::int64_t mapGid = mapFirstgid + tile;
+        if (mapGid > std::int64_t{~GID_FLAGS})
+            fail(ParseStatus::ParseError, "the template's tile lies past the largest gid in the map");
+        return static_cast<std::uint32_t>(mapGid) | (gid & GID_FLAGS);
+    }
+
+    /// The firstgid of the tileset file in the map; a tileset new to the map gets one past all others, as in
+    /// Tiled.
+    std::int64_t mapFirstgidOf(const std::string& source, const std::filesystem::path& folder)
+    {
+        const ExternalFile& file = externalFile(source, folder, "tileset");
+        const auto known = m_tilesetFirstgids.find(file.identity);
+        if (known != m_tilesetFirstgids.end())
+            return known->second;
+        std::int64_t firstgid = 1;
+        for (const Tileset& tileset : m_map->m_tilesets)
+            firstgid = std::max(firstgid, tileset.m_firstgid + gidSpan(tileset));
+        m_map->m_tilesets.push_back(tilesetOfFile(file, firstgid));
+        m_tilesetFirstgids.emplace(file.identity, static_cast<std::uint32_t>(firstgid));
+        return firstgid;
+    }
+
+    /// How many gids a tileset takes: its tiles, or up to its highest id in an image collection whose ids
+    /// have gaps.
+    static std::int64_t gidSpan(const Tileset& tileset)
+    {
+        std::int64_t span = tileset.m_tileCount;
+        if (!tileset.m_tileImages.empty())
+            span = std::max<std::int64_t>(span, std::int64_t{tileset.m_tileImages.rbegin()->first} + 1);
+        return span;
+    }
+
+    /// The instance's properties replace the template's of the same name; the others are added, and all
+    /// are listed by name as Tiled lists them.
+    static void mergeProperties(const Json& own, Json& properties)
+    {
+        for (const Json& property : own)
+        {
+            auto same = std::find_if(properties.begin(), properties.end(),
+                                     [&property](const Json& other)
+                                     {
+                                         return property.is_object() && other.is_object() &&
+                                                property.contains("name") &&
+                                                other.value("name", Json()) == property["name"];
+                                     });
+            if (same != properties.end())
+                *same = property;
+            else
+                properties.push_back(property);
+        }
+        // Properties without a name of text are refused once the object is read; until then they stay put.
+        const bool named =
+            std::all_of(properties.begin(), properties.end(),
+                        [](const Json& property)
+                        { return property.is_object() && property.value("name", Json()).is_string(); });
+        if (named)
+            std::stable_sort(properties.begin(), properties.end(),
+                             [](const Json& a, const Json& b)
+                             { return a["name"].get<std::string>() < b["name"].get<std::string>(); });
     }
 
     static Property readProperty(const Json& json, const std::string& where)
@@ -494,63 +705,46 @@ private:
             return {std::move(name), type, value.is_string() ? value.get<std::string>() : value.dump()};
         }
     }
+
+    std::filesystem::path m_mapFolder;
+    std::string m_mapName;
+    Map* m_map = nullptr;
+    /// Only a TMX file's tile data may be CSV text; Tiled's JSON writes an array instead.
+    bool m_csvAllowed = false;
+    /// Cells of the tile layers read so far.
+    std::int64_t m_cells = 0;
+    /// Tileset and template files by identity.
+    std::map<std::filesystem::path, ExternalFile> m_files;
+    /// The firstgid in this map of each tileset file the map uses.
+    std::map<std::filesystem::path, std::uint32_t> m_tilesetFirstgids;
 };
 
 std::unique_ptr<Map> Tileson::parseJson(const std::string& text) const
 {
-    auto map = std::make_unique<Map>();
-    // Reading a kept JSON value back as text recurses once per level, so deeper documents are refused
-    // before they can exhaust the stack; their deep parts are not even built.
-    bool tooDeep = false;
-    const Json json = Json::parse(
-        text,
-        [&tooDeep](int depth, Json::parse_event_t, Json&)
-        {
-            tooDeep = tooDeep || depth > MAX_DEPTH;
-            return depth <= MAX_DEPTH;
-        },
-        false);
-    try
-    {
-        if (tooDeep)
-            fail(ParseStatus::ParseError,
-                 "the file nests deeper than " + std::to_string(MAX_DEPTH) + " levels");
-        if (json.is_discarded())
-            fail(ParseStatus::ParseError, "the file is not valid JSON");
-        Reader::readMap(json, *map);
-    }
-    catch (const Failure& failure)
-    {
-        *map = Map{};
-        map->m_status = failure.status;
-        map->m_statusMessage = failure.reason;
-    }
-    return map;
+    return Reader::guarded(
+        [&text](Map& map) {
+            Reader({}, {}).readMap({parseTiledJson(text, {}, MAX_DEPTH), false}, map);
+        });
+}
+
+std::unique_ptr<Map> Tileson::parseXml(const std::string& text) const
+{
+    return Reader::guarded(
+        [&text](Map& map) {
+            Reader({}, {}).readMap({parseTiledXml(text, {}, MAX_DEPTH), true}, map);
+        });
 }
 
 std::unique_ptr<Map> Tileson::parse(const std::filesystem::path& path) const
 {
-    auto failed = [](ParseStatus status, std::string reason)
-    {
-        auto map = std::make_unique<Map>();
-        map->m_status = status;
-        map->m_statusMessage = std::move(reason);
-        return map;
-    };
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return failed(ParseStatus::FileNotFound, "no map file at " + fyr_gd::pathText(path));
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > MAX_FILE_BYTES)
-        return failed(ParseStatus::ParseError, "the map file is larger than " +
-                                                   std::to_string(MAX_FILE_BYTES) +
-                                                   " bytes or cannot be measured");
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (!file)
-        return failed(ParseStatus::FileNotFound, "cannot read " + fyr_gd::pathText(path));
-    return parseJson(content.str());
+    return Reader::guarded(
+        [&path](Map& map)
+        {
+            const std::string name = fyr_gd::pathText(path);
+            const TiledDocument document =
+                parseTiledText(readTiledFile(path, "map", MAX_FILE_BYTES), name, MAX_DEPTH);
+            Reader(path.parent_path(), name).readMap(document, map);
+        });
 }
 
 } // namespace tson

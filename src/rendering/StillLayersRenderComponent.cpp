@@ -76,10 +76,15 @@ void drawInOrder(sf::RenderTarget& target, const std::vector<const TileLayer*>& 
 StillLayersRenderComponent::StillLayersRenderComponent(GameObject& gameObject, sf::RenderWindow& renderWindow,
                                                        std::string drawLayer,
                                                        const std::vector<const TileLayer*>& layers,
-                                                       Backdrop backdrop)
+                                                       Backdrop backdrop, unsigned chunkLimit)
     : IRenderComponent(gameObject, renderWindow), m_drawLayer(std::move(drawLayer)), m_backdrop(backdrop)
 {
-    compose(layers, pixelsOf(layers));
+    // With the window's OpenGL context active the render textures draw through framebuffers of that
+    // context; without one, each would make a context of its own, which costs a software rasteriser tens
+    // of milliseconds.
+    if (renderWindow.isOpen() && !renderWindow.setActive(true))
+        sf::err() << "Could not activate the window to compose the level's still layers\n";
+    compose(layers, pixelsOf(layers), chunkLimit);
     EventBus::getInstance().fireEvent(std::make_shared<RenderableCreateEvent>(*this, m_drawLayer));
 }
 
@@ -88,19 +93,30 @@ StillLayersRenderComponent::~StillLayersRenderComponent()
     EventBus::getInstance().fireEvent(std::make_shared<RenderableDestroyEvent>(*this, m_drawLayer));
 }
 
-void StillLayersRenderComponent::compose(const std::vector<const TileLayer*>& layers, const sf::IntRect& area)
+void StillLayersRenderComponent::compose(const std::vector<const TileLayer*>& layers, const sf::IntRect& area,
+                                         unsigned chunkLimit)
 {
-    const int side = static_cast<int>(std::min(CHUNK_PIXELS, sf::Texture::getMaximumSize()));
-    for (int top = area.top; top < area.top + area.height; top += side)
-        for (int left = area.left; left < area.left + area.width; left += side)
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    // The area is split evenly into chunks of nearly one size, none larger than the driver allows.
+    const unsigned maximum = sf::Texture::getMaximumSize();
+    const int largest = static_cast<int>(chunkLimit == 0 ? maximum : std::min(chunkLimit, maximum));
+    const int columns = (area.width + largest - 1) / largest;
+    const int rows = (area.height + largest - 1) / largest;
+    const sf::Vector2i side((area.width + columns - 1) / columns, (area.height + rows - 1) / rows);
+    for (int top = area.top; top < area.top + area.height; top += side.y)
+        for (int left = area.left; left < area.left + area.width; left += side.x)
         {
-            const sf::IntRect pixels(left, top, std::min(side, area.left + area.width - left),
-                                     std::min(side, area.top + area.height - top));
+            const sf::IntRect pixels(left, top, std::min(side.x, area.left + area.width - left),
+                                     std::min(side.y, area.top + area.height - top));
             const sf::FloatRect world(pixels);
             if (!anyTileIn(layers, world))
                 continue;
-            sf::RenderTexture canvas;
-            if (!canvas.create(static_cast<unsigned>(pixels.width), static_cast<unsigned>(pixels.height)))
+            // Each chunk keeps the render texture it was composed in: copying it into a plain texture
+            // would wait for the software rasteriser and cost more than composing it.
+            auto chunk = std::make_unique<Chunk>();
+            if (!chunk->canvas.create(static_cast<unsigned>(pixels.width),
+                                      static_cast<unsigned>(pixels.height)))
             {
                 sf::err() << "Could not compose the level's still layers\n";
                 m_chunks.clear();
@@ -108,13 +124,11 @@ void StillLayersRenderComponent::compose(const std::vector<const TileLayer*>& la
             }
             // Over black the canvas starts as the cleared window does; otherwise it starts empty and the
             // tiles' alpha blending leaves premultiplied colour in it.
-            canvas.clear(m_backdrop == Backdrop::Black ? sf::Color::Black : sf::Color::Transparent);
-            canvas.setView(sf::View(world));
-            drawInOrder(canvas, layers, world);
-            canvas.display();
-            auto chunk = std::make_unique<Chunk>();
-            chunk->texture = canvas.getTexture();
-            chunk->sprite.setTexture(chunk->texture, true);
+            chunk->canvas.clear(m_backdrop == Backdrop::Black ? sf::Color::Black : sf::Color::Transparent);
+            chunk->canvas.setView(sf::View(world));
+            drawInOrder(chunk->canvas, layers, world);
+            chunk->canvas.display();
+            chunk->sprite.setTexture(chunk->canvas.getTexture(), true);
             chunk->sprite.setPosition(world.left, world.top);
             m_chunks.push_back(std::move(chunk));
         }

@@ -4,8 +4,8 @@
 #include "rendering/TileLayer.h"
 
 #include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
-#include <SFML/Graphics/Texture.hpp>
 
 #include <memory>
 #include <string>
@@ -15,11 +15,12 @@ namespace fyr_gd
 {
 
 /// Draws a run of tile layers whose pictures never change as a few large pictures, composed once at
-/// construction in chunks of at most CHUNK_PIXELS square, of which each frame draws only those the view
-/// touches. The layers are composed one after the other, each cell by cell in Tiled's right-down order, so
-/// tiles that overlap inside a layer lie as Tiled lays them. Over a black backdrop (the first thing a frame
-/// draws on the cleared window) the pixels are exactly those of drawing the layers one by one; over anything
-/// else the chunks hold premultiplied colour, which is exact for opaque tiles of layers at full opacity.
+/// construction in chunks no larger than the GL driver's largest texture, of which each frame draws only
+/// those the view touches (and of those only what the view shows). The layers are composed one after the
+/// other, each cell by cell in Tiled's right-down order, so tiles that overlap inside a layer lie as Tiled
+/// lays them. Over a black backdrop (the first thing a frame draws on the cleared window) the pixels are
+/// exactly those of drawing the layers one by one; over anything else the chunks hold premultiplied colour,
+/// which is exact for opaque tiles of layers at full opacity.
 class StillLayersRenderComponent : public IRenderComponent
 {
 public:
@@ -32,12 +33,12 @@ public:
         Anything
     };
 
-    /// Largest side of a chunk in pixels (smaller where the GL driver's textures must be smaller).
-    static constexpr unsigned CHUNK_PIXELS = 1024;
-
-    /// Composes layers (in drawing order; not kept) and registers in drawLayer with the SpriteManager.
+    /// Composes layers (in drawing order; not kept) and registers in drawLayer with the SpriteManager. A
+    /// chunk is at most chunkLimit pixels wide and high (0: the driver's largest texture, so most levels are
+    /// one chunk: each chunk is a render texture of its own, whose making costs more than drawing into it).
     StillLayersRenderComponent(GameObject& gameObject, sf::RenderWindow& renderWindow, std::string drawLayer,
-                               const std::vector<const TileLayer*>& layers, Backdrop backdrop);
+                               const std::vector<const TileLayer*>& layers, Backdrop backdrop,
+                               unsigned chunkLimit = 0);
     ~StillLayersRenderComponent() override;
 
     void draw() override;
@@ -51,11 +52,11 @@ public:
 private:
     struct Chunk
     {
-        sf::Texture texture;
+        sf::RenderTexture canvas;
         sf::Sprite sprite;
     };
 
-    void compose(const std::vector<const TileLayer*>& layers, const sf::IntRect& area);
+    void compose(const std::vector<const TileLayer*>& layers, const sf::IntRect& area, unsigned chunkLimit);
 
     std::string m_drawLayer;
     Backdrop m_backdrop;

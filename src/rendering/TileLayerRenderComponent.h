@@ -32,6 +32,7 @@ public:
     void draw() override;
     /// Leaves the window to a StillLayersRenderComponent that composed this layer; drawTo still draws it.
     void setComposed(bool composed) { m_composed = composed; }
+    bool isComposed() const { return m_composed; }
     /// Cells along each side of a square of tiles that is drawn or skipped as a whole.
     static constexpr int CHUNK_TILES = 8;
 

@@ -8,9 +8,11 @@ the layer "Floor" all of one tile of the tileset "floor.png", one colour per til
 player with the game's own wanderer sheet, both written beside the map, whose paths name them relative to it.
 """
 
+import contextlib
 import json
 import os
 import shutil
+import tempfile
 
 from PIL import Image
 
@@ -60,6 +62,27 @@ def write_level(folder, name, floor):
     with open(path, "w", encoding="utf-8") as f:
         json.dump(level, f)
     return path
+
+
+@contextlib.contextmanager
+def game_tree(prefix):
+    """A temporary folder holding the game's folder bin/ beside a link assets/ to the repository's assets, as
+    the game is laid out; yields the folder and removes it afterwards."""
+    root = tempfile.mkdtemp(prefix=prefix)
+    try:
+        os.mkdir(os.path.join(root, "bin"))
+        os.symlink(os.path.join(e2e.source_dir(), "assets"), os.path.join(root, "assets"))
+        yield root
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def start_run(game, shot_path, floor):
+    """Waits for the title screen and holds Space until a run shows the level with its floor of colour floor;
+    returns that screenshot."""
+    game.wait_for_window(play.TITLE_PATTERN)
+    play.wait_for_screen(game, os.path.join(os.path.dirname(shot_path), "title.png"), play.title_screen_problem)
+    return play.press_until_screen(game, "space", shot_path, floor_problem(floor))
 
 
 def floor_share(shot, colour):

@@ -19,6 +19,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import zipfile
 
 SHUTDOWN_TIMEOUT = 60.0
 
@@ -64,3 +65,16 @@ class WinePrefix:
                            stderr=subprocess.DEVNULL, timeout=SHUTDOWN_TIMEOUT)
         finally:
             shutil.rmtree(self.folder, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def unpacked_zip(prefix):
+    """The Windows zip ($QUAGMOOR_WINDOWS_ZIP) unpacked as a player unpacks it, into a new temporary folder
+    whose name starts with prefix; yields that folder (the game is in its Quagmoor/) and removes it after."""
+    unpacked = tempfile.mkdtemp(prefix=prefix)
+    try:
+        with zipfile.ZipFile(os.environ["QUAGMOOR_WINDOWS_ZIP"]) as archive:
+            archive.extractall(unpacked)
+        yield unpacked
+    finally:
+        shutil.rmtree(unpacked, ignore_errors=True)

@@ -5,9 +5,7 @@ all, so one that went on to open its window would fail and say so."""
 
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
@@ -24,13 +22,8 @@ def project_version():
 
 
 def run():
-    folder = tempfile.mkdtemp(prefix="quagmoor-cli-")
-    try:
-        os.mkdir(os.path.join(folder, "bin"))
-        os.symlink(os.path.join(e2e.source_dir(), "assets"), os.path.join(folder, "assets"))
-        check_all(os.path.join(folder, "bin"))
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+    with maps.game_tree("quagmoor-cli-") as root:
+        check_all(os.path.join(root, "bin"))
 
 
 def check_all(bin_folder):

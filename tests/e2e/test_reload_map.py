@@ -5,9 +5,7 @@ output names the file, and the message goes again after its five seconds."""
 
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
@@ -34,16 +32,11 @@ def message_problem(shown):
 
 
 def run():
-    root = tempfile.mkdtemp(prefix="quagmoor-reload-")
-    try:
+    with maps.game_tree("quagmoor-reload-") as root:
         game_folder = os.path.join(root, "bin")
-        os.mkdir(game_folder)
-        os.symlink(os.path.join(e2e.source_dir(), "assets"), os.path.join(root, "assets"))
         level = maps.write_level(os.path.join(root, "levels"), "moor.tmj", maps.RED)
         with e2e.GameSession(game_folder=game_folder, args=[f"--map={level}"]) as game:
-            game.wait_for_window(play.TITLE_PATTERN)
-            play.wait_for_screen(game, game.path("title.png"), play.title_screen_problem)
-            play.press_until_screen(game, "space", game.path("red.png"), maps.floor_problem(maps.RED))
+            maps.start_run(game, game.path("red.png"), maps.RED)
 
             maps.write_level(os.path.dirname(level), "moor.tmj", maps.TEAL)
             play.press_until_screen(game, "F5", game.path("teal.png"), maps.floor_problem(maps.TEAL))
@@ -53,11 +46,11 @@ def run():
             with open(level, "w", encoding="utf-8") as f:
                 f.write('{"width": 30, "height": ')
             play.press_until_screen(game, "F5", game.path("message.png"), message_problem(True))
-            e2e.wait_until(lambda: f'Error loading "{level}"' in game.output(), 30,
-                           "the error output to name the broken map")
-            # The knights' lines go to SFML's buffered error stream and may cut into the line.
-            match = re.search(re.escape(f'Error loading "{level}"') + r"\n(.*)\n", game.output())
-            reason = match.group(1) if match else ""
+            # The game names the file as it took it (under Wine with a drive letter, and lines end in CR LF). The
+            # knights' lines go to SFML's buffered error stream and may cut into the line.
+            named = re.compile(r'Error loading "[^"\n]*/levels/moor\.tmj"\r?\n(.*?)\r?\n')
+            match = e2e.wait_until(lambda: named.search(game.output()), 30, "the error output to name the broken map")
+            reason = match.group(1)
             play.check(reason.strip(), "no reason follows the error line")
             print(f"the reload of the broken map said: {reason}")
             play.wait_for_screen(game, game.path("after.png"), message_problem(False))
@@ -67,8 +60,6 @@ def run():
             play.close_cleanly(game)
             scores = play.read_numbers(game, "score.txt")
             play.check(len(scores) == 1, f"closing the new run saved its points: score.txt holds {scores}")
-    finally:
-        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":

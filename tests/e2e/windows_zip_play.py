@@ -4,22 +4,17 @@ title, plays a run, shows the end screen and saves the scores into the zip's bin
 stay in $QUAGMOOR_SCREENSHOTS when that is set."""
 
 import os
-import shutil
 import sys
-import tempfile
-import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
+import quagmoor_wine as wine  # noqa: E402
 
 
 def run():
     # Players unpack it anywhere: a folder named in letters beyond ASCII must do too.
-    unpacked = tempfile.mkdtemp(prefix="quagmoor-zip-J\u00f6rg-")
-    try:
-        with zipfile.ZipFile(os.environ["QUAGMOOR_WINDOWS_ZIP"]) as archive:
-            archive.extractall(unpacked)
+    with wine.unpacked_zip("quagmoor-zip-J\u00f6rg-") as unpacked:
         folder = os.path.join(unpacked, "Quagmoor")
         play.check(os.listdir(os.path.join(folder, "bin")) == [], "the zip's bin/ folder is not empty")
         env = {"QUAGMOOR_WINE_PROGRAM": os.path.join(folder, "quagmoor.exe")}
@@ -40,8 +35,6 @@ def run():
                                                   "quagmoor.exe"],
                    f"the game wrote beside its program: {sorted(os.listdir(folder))}")
         print(f"played from the unpacked zip; bin/ holds {written}; screenshots in {shots}")
-    finally:
-        shutil.rmtree(unpacked, ignore_errors=True)
 
 
 if __name__ == "__main__":

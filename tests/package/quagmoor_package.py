@@ -6,6 +6,7 @@ and an unpacked copy to start the game from.
         launcher = root.path("usr/games/quagmoor")
 """
 
+import contextlib
 import glob
 import os
 import shutil
@@ -68,6 +69,16 @@ def run(command, **kwargs):
     """Runs a command; returns (exit status, its output with stderr merged)."""
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600, **kwargs)
     return result.returncode, result.stdout.decode(errors="replace")
+
+
+@contextlib.contextmanager
+def player_home():
+    """A temporary home folder for a player of the unpacked game; removed afterwards."""
+    home = tempfile.mkdtemp(prefix="quagmoor-home-")
+    try:
+        yield home
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
 
 
 class UnpackedPackage:

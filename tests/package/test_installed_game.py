@@ -5,9 +5,7 @@ $XDG_DATA_HOME/quagmoor/bin, beside a link ../assets to the installed assets, an
 installed tree."""
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_package as pkg  # noqa: E402
@@ -54,11 +52,8 @@ def play_installed(root, home):
 
 def run():
     with pkg.UnpackedPackage(pkg.find_deb()) as root:
-        home = tempfile.mkdtemp(prefix="quagmoor-home-")
-        try:
+        with pkg.player_home() as home:
             play_installed(root, home)
-        finally:
-            shutil.rmtree(home, ignore_errors=True)
         new = root.new_files()
         play.check(not new, f"the installed game wrote beside its installed files: {new}")
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,6 +21,15 @@ inline std::string readText(const std::string& path)
 inline void writeText(const std::string& path, const std::string& text)
 {
     std::ofstream(path) << text;
+}
+
+/// Writes text to the file at a path given in UTF-8 (as Tiled's files write paths), making its folders.
+inline void writeFileAtUtf8Path(const std::string& path, const std::string& text)
+{
+    const std::filesystem::path file = std::filesystem::u8path(path);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 } // namespace quagmoor_test

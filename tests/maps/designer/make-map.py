@@ -3,7 +3,8 @@
 
 level.tmx is an XML map; its tileset is a separate file (tilesets/moor.tsx, picture in art/), one knight
 and a rock come from object templates (templates/), a water tile is animated, a flower and the rock are
-tile objects, and a banner is an image layer. The game's own sprite sheets are named by the objects'
+tile objects, and a banner is an image layer. Four knights from the template stand around the player, so
+a player who stands still loses the run. The game's own sprite sheets are named by the objects'
 "Texture" and found in the game's assets.
 
 With Tiled installed (Debian package "tiled") it also writes what Tiled makes of the map:
@@ -155,6 +156,9 @@ def level():
     <property name="AnimationSpeed" type="float" value="0.2"/>
    </properties>
   </object>
+  <object id="5" name="Enemy2" template="templates/knight.tx" x="288" y="320"/>
+  <object id="6" name="Enemy3" template="templates/knight.tx" x="416" y="192"/>
+  <object id="7" name="Enemy4" template="templates/knight.tx" x="416" y="448"/>
 {colliders} </objectgroup>
  <imagelayer id="5" name="Top" offsetx="640" offsety="520" opacity="0.6">
   <image source="art/banner.png" width="96" height="48"/>

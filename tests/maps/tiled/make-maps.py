@@ -165,4 +165,5 @@ def main():
              [dict(tiles)])
 
 
-main()
+if __name__ == "__main__":
+    main()

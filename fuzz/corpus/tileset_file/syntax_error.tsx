@@ -1,0 +1,3 @@
+<tileset name="t">
+ <image source="t.png"
+</tileset>
