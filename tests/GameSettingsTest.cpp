@@ -30,10 +30,22 @@ fs::path configHome()
     return quagmoor_test::workDir() / "config";
 }
 
+/// Where the game keeps its settings once configHome() is set as the player's configuration folder.
 fs::path settingsFile()
 {
+#ifdef _WIN32
+    return configHome() / "Quagmoor" / "settings.json";
+#else
     return configHome() / "quagmoor" / "settings.json";
+#endif
 }
+
+/// The variable that names the player's configuration folder.
+#ifdef _WIN32
+const char* const CONFIG_VARIABLE = "APPDATA";
+#else
+const char* const CONFIG_VARIABLE = "XDG_CONFIG_HOME";
+#endif
 
 nlohmann::json keptSettings()
 {
@@ -66,7 +78,7 @@ TEST(GameSettings, TheKeptSettingsDecideFullScreenAndSoundAtStartAndAChoiceForTh
         {R"({"fullscreen": false, "volume": 20})", true, true, 20.f},
         {R"({"fullscreen": true, "volume": 400})", std::nullopt, false, 100.f},
     };
-    const EnvironmentVariable config("XDG_CONFIG_HOME", configHome().string());
+    const EnvironmentVariable config(CONFIG_VARIABLE, configHome().string());
     for (const Case& c : cases)
     {
         fs::remove_all(configHome());
@@ -90,7 +102,7 @@ TEST(GameSettings, TheKeptSettingsDecideFullScreenAndSoundAtStartAndAChoiceForTh
 
 TEST(GameSettings, F11AndTheSoundKeysKeepTheirSettingAtOnceButNotAChoiceForThisStart)
 {
-    const EnvironmentVariable config("XDG_CONFIG_HOME", configHome().string());
+    const EnvironmentVariable config(CONFIG_VARIABLE, configHome().string());
     Game game(800, 600, "Quagmoor");
     game.getWindow().create(sf::VideoMode(800, 600), "Quagmoor");
     GameFrameAccess::prepare(game, std::make_shared<quagmoor_test::RecordingState>());

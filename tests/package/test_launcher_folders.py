@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_package as pkg  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 
 GAME_STARTED = "Failed to open X11 display"
@@ -131,21 +132,25 @@ def check_folder_names(root, launcher, tmp):
 
 
 def check_planted_trace_link(root, launcher, tmp):
-    """A runtime.json link planted in the player's folder, pointing at a file outside, leaves that file as it
-    was when a traced game starts there."""
-    home = folder(tmp, "home-planted")
-    player = folder(home, ".local", "share", "quagmoor", "bin")
+    """Links planted in the player's folder in place of the trace files, pointing at a file outside, leave that
+    file as it was when a traced game starts and plays there (under a private X server)."""
+    # This game runs as the user running the test, so the folders are theirs.
+    home = os.path.join(tmp, "home-planted")
+    player = os.path.join(home, ".local", "share", "quagmoor", "bin")
+    os.makedirs(player)
     outside = os.path.join(tmp, "outside.txt")
     with open(outside, "w", encoding="utf-8") as f:
         f.write("someone else's file\n")
-    os.chmod(outside, 0o666)
     for name in ("runtime.json", "startup.json"):
         os.symlink(outside, os.path.join(player, name))
-    status, output = start([launcher, "--trace"], {"HOME": home})
-    play.check(GAME_STARTED in output, f"the traced game did not start: {output!r}")
+    with e2e.GameSession(binary=launcher, env={"HOME": home}, args=("--trace",)) as game:
+        game.wait_for_window(play.TITLE_PATTERN)
+        play.close_cleanly(game)
     with open(outside, "r", encoding="utf-8") as f:
         play.check(f.read() == "someone else's file\n", "the game wrote through a planted trace link")
-    play.check(not os.path.islink(os.path.join(player, "startup.json")), "the planted startup.json link is still there")
+    for name in ("runtime.json", "startup.json"):
+        path = os.path.join(player, name)
+        play.check(os.path.isfile(path) and not os.path.islink(path), f"{name} is not the game's own file")
 
 
 def run():
