@@ -10,6 +10,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
+import test_focus  # noqa: E402
 import quagmoor_window as window  # noqa: E402
 
 SETTLE_SECONDS = 10.0
@@ -54,4 +55,10 @@ def run():
 
 
 if __name__ == "__main__":
+    if os.environ.get("QUAGMOOR_WINE_PROGRAM"):
+        # Wine sets APPDATA to the AppData folder of its prefix whatever the environment says, and each game
+        # started here gets a Wine prefix of its own, removed with it: nothing can outlive one start. The
+        # Windows folder is tested by the unit tests (GameSettings.*) under Wine.
+        print("SKIP test_settings: under Wine the settings file lives in each start's own Wine prefix")
+        sys.exit(test_focus.SKIPPED)
     sys.exit(play.run_test("test_settings", run))
