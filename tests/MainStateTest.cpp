@@ -730,8 +730,9 @@ struct WalkedRun
 
     RunMeasures measures() { return measure(*run.rig.main, *probe); }
 
-    LevelRun run;
+    /// Before the run, so the probe, which the run's objects keep, can still write into it when they go.
     std::vector<std::string> log;
+    LevelRun run;
     std::shared_ptr<RecordingComponent> probe;
 };
 } // namespace
