@@ -72,8 +72,10 @@ assets: deps
 	@cmake --build $(BUILD_DIR) --target quagmoor_assetgen -j $(JOBS)
 	@$(BUILD_DIR)/tools/quagmoor_assetgen assets packaging/icons
 
-# An optimised build of the game and the floor program in build-bench/, then a scripted run under Xvfb.
+# An optimised build of the game and the floor program in build-bench/, then a scripted run under Xvfb and
+# the game's CPU share while played, paused and minimised (bench/idle_cpu.py).
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUAGMOOR_BENCH_BUILD=ON $(LAUNCHERS) >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target quagmoor quagmoor_floor
 	@ALSOFT_DRIVERS=null /usr/bin/python3 bench/run_bench.py --build-dir build-bench
+	@ALSOFT_DRIVERS=null /usr/bin/python3 bench/idle_cpu.py --build-dir build-bench

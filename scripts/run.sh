@@ -11,4 +11,5 @@ if [ -n "${DISPLAY:-}" ] && command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/n
   echo "quagmoor: cannot open the display $DISPLAY (is the X server running and may this user use it?)." >&2
   exit 1
 fi
-exec ./quagmoor
+# The traces of the start and of every frame go beside the scores, for profiling (README).
+exec ./quagmoor --trace

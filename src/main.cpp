@@ -4,7 +4,9 @@
 #include "core/HeadlessRun.h"
 #include "level/MapFileRead.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,12 @@ int main(int argc, char* argv[])
     fyr_gd::Game game(800, 600, "Quagmoor", mapFile);
     if (!recordFile.empty())
         game.recordRunsTo(recordFile);
+    if (const std::optional<bool> fullScreen = commandLine.getFullScreen())
+        game.chooseFullScreen(*fullScreen);
+    // The traces grow by megabytes a minute; players get them only when they ask.
+    const char* const traceVariable = std::getenv("QUAGMOOR_TRACE");
+    if (commandLine.wantsTrace() || (traceVariable != nullptr && std::string(traceVariable) == "1"))
+        game.writeTraces();
     game.run();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,8 +13,8 @@ using Request = CommandLine::Request;
 
 namespace
 {
-/// The command as typed, each argument in brackets.
-std::string typed(const std::vector<std::string>& arguments)
+/// The command as typed, each argument in brackets so that spaces and empty ones show.
+std::string commandText(const std::vector<std::string>& arguments)
 {
     std::string words = "quagmoor";
     for (const std::string& argument : arguments)
@@ -60,7 +61,7 @@ TEST(CommandLine, ReadsTheRequestTheMapAndEveryMistake)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(typed(c.arguments));
+        SCOPED_TRACE(commandText(c.arguments));
         const CommandLine commandLine(c.arguments);
         EXPECT_EQ(commandLine.getRequest(), c.request);
         EXPECT_EQ(commandLine.getMapFile(), std::filesystem::u8path(c.mapFile));
@@ -111,7 +112,7 @@ TEST(CommandLine, ReadsTheRecordingOptionsAndTheirMistakes)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(typed(c.arguments));
+        SCOPED_TRACE(commandText(c.arguments));
         const CommandLine commandLine(c.arguments);
         EXPECT_EQ(commandLine.getRequest(), c.request);
         EXPECT_EQ(commandLine.getRecordFile().u8string(), c.recordFile);
@@ -154,18 +155,80 @@ TEST(CommandLine, HelpNamesTheOptionsEveryKeyAndWhereTheFilesAreWritten)
     const std::string help =
         CommandLine::help(std::filesystem::u8path("/home/player/.local/share/quagmoor/bin"));
     EXPECT_EQ(help.rfind(CommandLine::usage(), 0), 0u) << "starts with the usage";
-    for (const char* expected :
-         {"--map FILE", "--map=FILE", "--replay FILE --headless", "JSON", "-h, --help", "--version", "Space",
-          "W A S D", "Escape", "R ", "F1", "F5", "F11", "highscores.txt", "score.txt", "startup.json",
-          "runtime.json", "written into /home/player/.local/share/quagmoor/bin:"})
+    for (const char* expected : {"--map FILE",
+                                 "--map=FILE",
+                                 "--fullscreen",
+                                 "--windowed",
+                                 "--trace",
+                                 "--record FILE",
+                                 "--replay FILE --headless",
+                                 "JSON",
+                                 "--record FILE",
+                                 "--replay FILE --headless",
+                                 "JSON",
+                                 "QUAGMOOR_TRACE",
+                                 "-h, --help",
+                                 "--version",
+                                 "Space / A",
+                                 "W A S D / left stick, d-pad",
+                                 "Escape / B, Back",
+                                 "P / Start",
+                                 "R / X, Y",
+                                 "M ",
+                                 "- and +",
+                                 "F1",
+                                 "F5",
+                                 "F11",
+                                 "highscores.txt",
+                                 "score.txt",
+                                 "startup.json, runtime.json  with --trace only",
+                                 "written into /home/player/.local/share/quagmoor/bin:",
+                                 "settings.json"})
         EXPECT_NE(help.find(expected), std::string::npos) << expected << " in\n" << help;
 }
 
 TEST(CommandLine, UsageAndVersionAreOneLineEach)
 {
-    EXPECT_EQ(
-        CommandLine::usage(),
-        "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--help] [--version]\n");
+    EXPECT_EQ(CommandLine::usage(),
+              "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] "
+              "[--fullscreen | --windowed] [--trace] [--help] [--version]\n");
     EXPECT_TRUE(std::regex_match(CommandLine::version(), std::regex("quagmoor [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << CommandLine::version();
+}
+
+TEST(CommandLine, FullScreenOrWindowForThisStartAndTracesOnRequest)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        Request request;
+        std::optional<bool> fullScreen;
+        bool trace;
+        std::string mistake;
+    };
+    const std::vector<Case> cases = {
+        {{}, Request::Play, std::nullopt, false, ""},
+        {{"--fullscreen"}, Request::Play, true, false, ""},
+        {{"--windowed"}, Request::Play, false, false, ""},
+        {{"--windowed", "--windowed"}, Request::Play, false, false, ""},
+        {{"--trace"}, Request::Play, std::nullopt, true, ""},
+        {{"--trace", "--fullscreen", "--map", "a.tmj"}, Request::Play, true, true, ""},
+        {{"--fullscreen", "--help"}, Request::Help, true, false, ""},
+        {{"--fullscreen", "--windowed"},
+         Request::Mistake,
+         std::nullopt,
+         false,
+         "--fullscreen and --windowed cannot be given together"},
+        {{"--trace", "--bogus"}, Request::Mistake, std::nullopt, false, "unknown option --bogus"},
+        {{"--full-screen"}, Request::Mistake, std::nullopt, false, "unknown option --full-screen"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(commandText(c.arguments));
+        const CommandLine commandLine(c.arguments);
+        EXPECT_EQ(commandLine.getRequest(), c.request);
+        EXPECT_EQ(commandLine.getFullScreen(), c.fullScreen);
+        EXPECT_EQ(commandLine.wantsTrace(), c.trace);
+        EXPECT_EQ(commandLine.getMistake(), c.mistake);
+    }
 }

@@ -1,4 +1,5 @@
 #include "screens/MainState.h"
+#include "core/FrameTime.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/HealthPowerUpComponent.h"
@@ -9,8 +10,11 @@
 #include "physics/PhysicsManager.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/CameraRenderComponent.h"
+#include "rendering/SpriteAnimationComponent.h"
+#include "support/GameFrameAccess.h"
 #include "support/MovementKeys.h"
 #include "support/ProcessStateTestAccess.h"
+#include "support/RecordingComponent.h"
 #include "support/ScreenTestSupport.h"
 #include "support/SpriteSheet.h"
 #include "support/StreamCapture.h"
@@ -40,6 +44,7 @@ public:
     static float& pointsTimer(MainState& s) { return s.m_pointsTimer; }
     static sf::Vector2f& lastPointsPosition(MainState& s) { return s.m_lastPointsPosition; }
     static float yourScore(const MainState& s) { return s.m_yourScore; }
+    static sf::Music& music(MainState& s) { return s.m_music; }
 };
 } // namespace fyr_gd
 
@@ -58,6 +63,7 @@ void bindGameKeys()
 {
     bindMovementKeys();
     InputManager::getInstance().bind("Exit", sf::Keyboard::Escape, 0);
+    InputManager::getInstance().bind("Pause", sf::Keyboard::P, 0);
 }
 
 /// A gameplay state driven frame by frame by its own state manager, next to a recording end screen. Keys
@@ -601,6 +607,243 @@ TEST(MainState, WithoutPointsARunSavesTheWholeSecondsLastShown)
     }
     rig.endRun();
     EXPECT_EQ(readText("score.txt"), "3\n");
+}
+
+namespace
+{
+/// Everything of a run that advances with time, by name: positions, the knight's speed-up, the timers, the
+/// dash cooldown, the points, the score time, the player's animation frame and a probe component's updates.
+using RunMeasures = std::vector<std::pair<std::string, float>>;
+
+RunMeasures measure(MainState& main, const RecordingComponent& probe)
+{
+    GameObjectManager& objects = Access::objects(main);
+    const auto player = objects.getGameObject("Player0");
+    const auto enemy = objects.getGameObject("Enemy1");
+    const auto knight = enemy->getComponent<AIMovementComponent>();
+    const auto frame = player->getComponent<SpriteAnimationComponent>()->getTextureRect();
+    return {
+        {"player x", player->getPosition().x},
+        {"player y", player->getPosition().y},
+        {"knight x", enemy->getPosition().x},
+        {"knight y", enemy->getPosition().y},
+        {"knight speed", knight->getSpeed()},
+        {"power-up timer", Access::powerUpTimer(main)},
+        {"points timer", Access::pointsTimer(main)},
+        {"score time", Access::yourScore(main)},
+        {"dash cooldown", player->getComponent<PlayerMoveComponent>()->getCooldownTimer()},
+        {"points", static_cast<float>(player->getComponent<PointsComponent>()->m_points)},
+        {"animation frame x", static_cast<float>(frame.left)},
+        {"animation frame y", static_cast<float>(frame.top)},
+        {"component updates", static_cast<float>(probe.updateCount())},
+    };
+}
+
+float valueOf(const RunMeasures& measures, const std::string& name)
+{
+    for (const auto& [measureName, value] : measures)
+        if (measureName == name)
+            return value;
+    ADD_FAILURE() << "no measure " << name;
+    return 0.f;
+}
+
+void expectSameMeasures(const RunMeasures& before, const RunMeasures& after, const std::string& when)
+{
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i].second, after[i].second) << before[i].first << " " << when;
+}
+
+/// A run walked right for a second with a dash in it, so the knight, the timers and the cooldown are all
+/// part-way; D stays held. A probe component on the player counts the object updates.
+struct WalkedRun
+{
+    WalkedRun() : probe(run.player->addComponent<RecordingComponent>(log, "probe"))
+    {
+        run.rig.main->addPoints(5);
+        run.rig.keyDown(sf::Keyboard::D);
+        run.rig.frames(40);
+        run.rig.keyDown(sf::Keyboard::Space);
+        run.rig.frame(FRAME);
+        run.rig.keyUp(sf::Keyboard::Space);
+        run.rig.frames(24);
+    }
+
+    void pressP()
+    {
+        run.rig.keyDown(sf::Keyboard::P);
+        run.rig.frame(MAX_SIMULATED_FRAME_TIME);
+        run.rig.keyUp(sf::Keyboard::P);
+    }
+
+    RunMeasures measures() { return measure(*run.rig.main, *probe); }
+
+    /// Before the run, so the probe, which the run's objects keep, can still write into it when they go.
+    std::vector<std::string> log;
+    LevelRun run;
+    std::shared_ptr<RecordingComponent> probe;
+};
+} // namespace
+
+TEST(MainState, APausedRunAdvancesNothingOverTenSecondsOfFrames)
+{
+    WalkedRun walked;
+    ASSERT_TRUE(walked.run.player->getComponent<PlayerMoveComponent>()->isOnCooldown());
+    const RunMeasures before = walked.measures();
+
+    walked.pressP();
+    ASSERT_TRUE(walked.run.rig.main->isPaused());
+    // D is still held and Space pressed now and then: a paused run takes no input either.
+    for (int second = 0; second < 10; ++second)
+    {
+        walked.run.rig.keyDown(sf::Keyboard::Space);
+        walked.run.rig.frame(FRAME);
+        walked.run.rig.keyUp(sf::Keyboard::Space);
+        walked.run.rig.frames(FRAMES_PER_SECOND - 1);
+    }
+
+    EXPECT_TRUE(walked.run.rig.main->isPaused());
+    expectSameMeasures(before, walked.measures(), "after 10 s of paused frames");
+}
+
+TEST(MainState, PResumesAndTheFirstFrameAfterResumingAdvancesByItsOwnTimeOnly)
+{
+    WalkedRun walked;
+    walked.pressP();
+    walked.run.rig.frames(3 * FRAMES_PER_SECOND);
+    const RunMeasures paused = walked.measures();
+
+    // The frame that takes the P was measured while the loop idled; it advances nothing.
+    walked.pressP();
+    EXPECT_FALSE(walked.run.rig.main->isPaused());
+    expectSameMeasures(paused, walked.measures(), "in the frame that resumes");
+
+    walked.run.rig.frame(FRAME);
+    EXPECT_EQ(Access::yourScore(*walked.run.rig.main), valueOf(paused, "score time") + FRAME);
+    EXPECT_GT(walked.run.player->getPosition().x, valueOf(paused, "player x")) << "the held D walks again";
+}
+
+TEST(MainState, PausingPausesTheRunsMusicAndResumingPlaysItOn)
+{
+    WalkedRun walked;
+    sf::Music& music = Access::music(*walked.run.rig.main);
+    ASSERT_EQ(music.getStatus(), sf::SoundSource::Playing);
+    walked.pressP();
+    EXPECT_EQ(music.getStatus(), sf::SoundSource::Paused);
+    walked.run.rig.frame(FRAME);
+    walked.pressP();
+    EXPECT_EQ(music.getStatus(), sf::SoundSource::Playing);
+}
+
+namespace
+{
+/// A run of the test level as the game's main loop plays it: window events through the game's handling,
+/// then a whole update of the game.
+struct GameRun
+{
+    GameRun() : main(std::make_shared<MainState>(&GameFrameAccess::manager(game), &game))
+    {
+        game.getWindow().create(sf::VideoMode(800, 600), "Quagmoor");
+        GameFrameAccess::prepare(game, main, "MainState");
+        bindGameKeys();
+        GameFrameAccess::update(game);
+        probe =
+            Access::objects(*main).getGameObject("Player0")->addComponent<RecordingComponent>(log, "probe");
+    }
+    ~GameRun() { GameFrameAccess::manager(game).shutdown(); }
+
+    void send(sf::Event::EventType type, sf::Keyboard::Key key = sf::Keyboard::Unknown)
+    {
+        sf::Event event;
+        event.type = type;
+        event.key = {};
+        event.key.code = key;
+        EXPECT_TRUE(GameFrameAccess::handleEvent(game, event));
+    }
+    void update() { GameFrameAccess::update(game); }
+    RunMeasures measures() { return measure(*main, *probe); }
+
+    InTestLevel level{0, 200};
+    StreamCapture quiet{sf::err()};
+    Game game{800, 600, "Quagmoor"};
+    std::shared_ptr<MainState> main;
+    std::vector<std::string> log;
+    std::shared_ptr<RecordingComponent> probe;
+};
+} // namespace
+
+TEST(MainState, LosingTheFocusToAnotherWindowPausesTheRunAndTheFocusComingBackDoesNotResumeIt)
+{
+    GameRun run;
+    run.send(sf::Event::KeyPressed, sf::Keyboard::D);
+    run.update();
+    ASSERT_FALSE(run.main->isPaused());
+    // A new window takes the focus, as the window of another program does when the player switches to it.
+    sf::Window other(sf::VideoMode(100, 100), "Other program");
+    ASSERT_FALSE(run.game.getWindow().hasFocus());
+    run.send(sf::Event::LostFocus);
+    run.update();
+    EXPECT_TRUE(run.main->isPaused());
+    const RunMeasures away = run.measures();
+
+    other.close();
+    run.send(sf::Event::GainedFocus);
+    for (int frame = 0; frame < 10; ++frame)
+        run.update();
+    EXPECT_TRUE(run.main->isPaused()) << "the focus alone does not resume the run";
+    expectSameMeasures(away, run.measures(), "after the focus came back");
+
+    const int updatesAway = run.probe->updateCount();
+    run.send(sf::Event::KeyPressed, sf::Keyboard::P);
+    run.update();
+    EXPECT_FALSE(run.main->isPaused());
+    run.send(sf::Event::KeyReleased, sf::Keyboard::P);
+    run.update();
+    EXPECT_EQ(run.probe->updateCount(), updatesAway + 1)
+        << "the run goes on from the frame after the one that resumed it";
+}
+
+TEST(MainState, AFocusChangeThatLeavesTheWindowFocusedDoesNotPause)
+{
+    // Full screen grabs the keyboard; X11 reports that as the focus going and coming back.
+    GameRun run;
+    ASSERT_TRUE(run.game.getWindow().hasFocus());
+    run.send(sf::Event::LostFocus);
+    run.update();
+    EXPECT_FALSE(run.main->isPaused());
+}
+
+TEST(MainState, APausedRunStaysOnScreenDimmedUnderThePauseText)
+{
+    WalkedRun walked;
+    const sf::Image running = walked.run.rig.screenshot();
+    walked.pressP();
+    const sf::Image paused = walked.run.rig.screenshot();
+
+    // Where the level shows around the text, every pixel is darker but not black.
+    const auto brightness = [](sf::Color c) { return c.r + c.g + c.b; };
+    int dimmed = 0;
+    int lit = 0;
+    int white = 0;
+    for (unsigned y = 0; y < 600; y += 4)
+        for (unsigned x = 0; x < 800; x += 4)
+        {
+            const sf::Color before = running.getPixel(x, y);
+            const sf::Color after = paused.getPixel(x, y);
+            const bool inText = y > 200 && y < 400;
+            if (inText && after == sf::Color::White && before != sf::Color::White)
+                ++white;
+            if (!inText && brightness(before) > 60)
+            {
+                ++lit;
+                if (brightness(after) < brightness(before) && brightness(after) > 0)
+                    ++dimmed;
+            }
+        }
+    ASSERT_GT(lit, 100) << "the running level shows";
+    EXPECT_EQ(dimmed, lit) << "the paused level shows dimmed";
+    EXPECT_GT(white, 20) << "the pause text shows in the middle";
 }
 
 namespace

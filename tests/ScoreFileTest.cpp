@@ -8,9 +8,14 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace fs = std::filesystem;
 using fyr_gd::keepBestScores;
@@ -19,6 +24,30 @@ using fyr_gd::writeScores;
 using quagmoor_test::readText;
 using quagmoor_test::StreamCapture;
 using quagmoor_test::writeText;
+
+#ifndef _WIN32
+namespace
+{
+/// Limits the size of files this process writes to bytes (a write beyond fails instead of raising SIGXFSZ),
+/// or lifts the limit again with no value.
+void limitFileSize(std::optional<rlim_t> bytes)
+{
+    static rlimit s_old{};
+    if (bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &s_old);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited{*bytes, s_old.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    else
+    {
+        setrlimit(RLIMIT_FSIZE, &s_old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+}
+} // namespace
+#endif
 
 TEST(ScoreFile, ReadsIntegersUpToTheFirstOtherToken)
 {
@@ -133,17 +162,19 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
              fs::remove(highscoresTemp);
          }},
 #ifndef _WIN32
-        // Windows has no device whose writes always fail.
-        {"every write into /dev/full fails with no space left on device", "highscores.txt",
+        // A file-size limit cuts the write short as a full disk does (the game replaces a link planted at
+        // the temporary name, so /dev/full cannot stand in for the disk).
+        {"a write cut short, as on a full disk", "highscores.txt",
          [&]
          {
              writeText("highscores.txt", "50\n40\n");
-             fs::create_symlink("/dev/full", highscoresTemp);
+             limitFileSize(4);
          },
          [&]
          {
+             limitFileSize(std::nullopt);
              EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
-             fs::remove(highscoresTemp);
+             EXPECT_FALSE(fs::exists(highscoresTemp));
          }},
 #endif
         {"a missing folder is not made", "missing/score.txt", [] {},
@@ -166,7 +197,7 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
         c.check();
     }
 #ifdef _WIN32
-    std::cout << "Left out here: the case of a disk that is full (/dev/full); Windows has no such device\n";
+    std::cout << "Left out here: the case of a write cut short by a file-size limit; Windows has none\n";
 #endif
 }
 

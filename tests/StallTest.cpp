@@ -12,6 +12,7 @@
 #include "physics/RigidBodyComponent.h"
 #include "rendering/TransformAnimationComponent.h"
 #include "rendering/TransformAnimationSmoothFollow.h"
+#include "support/GameFrameAccess.h"
 #include "support/PhysicsObjects.h"
 
 #include <SFML/System/Sleep.hpp>
@@ -20,24 +21,6 @@
 #include <cmath>
 #include <memory>
 #include <vector>
-
-namespace fyr_gd
-{
-/// Drives one Game::update at a time, with a state of the test's own as the current state.
-class GameFrameAccess
-{
-public:
-    static void prepare(Game& game, std::shared_ptr<GameState> state)
-    {
-        game.m_inputManager = &InputManager::getInstance();
-        game.m_debugDraw = &DebugDraw::getInstance();
-        game.m_gameStateManager.addState("Recorder", std::move(state));
-        game.m_gameStateManager.setState("Recorder");
-    }
-    static void update(Game& game) { game.update(); }
-    static uint32_t fps(const Game& game) { return game.m_fps; }
-};
-} // namespace fyr_gd
 
 using namespace fyr_gd;
 using Key = sf::Keyboard::Key;

@@ -11,6 +11,9 @@ const char* const MAP_OPTION = "--map";
 const char* const RECORD_OPTION = "--record";
 const char* const REPLAY_OPTION = "--replay";
 const char* const HEADLESS_OPTION = "--headless";
+const char* const FULL_SCREEN_OPTION = "--fullscreen";
+const char* const WINDOWED_OPTION = "--windowed";
+const char* const TRACE_OPTION = "--trace";
 } // namespace
 
 CommandLine::CommandLine(const std::vector<std::string>& arguments)
@@ -47,6 +50,17 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments)
             version = true;
         else if (argument == HEADLESS_OPTION)
             m_headless = true;
+        else if (argument == FULL_SCREEN_OPTION || argument == WINDOWED_OPTION)
+        {
+            const bool fullScreen = argument == FULL_SCREEN_OPTION;
+            if (m_fullScreen && *m_fullScreen != fullScreen)
+                fail(std::string(FULL_SCREEN_OPTION) + " and " + WINDOWED_OPTION +
+                     " cannot be given together");
+            else
+                m_fullScreen = fullScreen;
+        }
+        else if (argument == TRACE_OPTION)
+            m_trace = true;
         else if (!argument.empty() && argument[0] == '-')
             fail("unknown option " + argument);
         else
@@ -85,6 +99,8 @@ void CommandLine::fail(std::string mistake)
     m_recordFile.clear();
     m_replayFile.clear();
     m_headless = false;
+    m_fullScreen.reset();
+    m_trace = false;
 }
 
 std::filesystem::path CommandLine::fileFrom(const std::filesystem::path& file,
@@ -102,40 +118,60 @@ std::filesystem::path CommandLine::mapFileFrom(const std::filesystem::path& star
 
 std::string CommandLine::usage()
 {
-    return "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--help] [--version]\n";
+    return "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--fullscreen | "
+           "--windowed] [--trace] [--help] [--version]\n";
 }
 
 std::string CommandLine::help(const std::filesystem::path& gameFolder)
 {
+#ifdef _WIN32
+    const std::string settingsText = "%APPDATA%\\Quagmoor\\settings.json";
+#else
+    const std::string settingsText = "${XDG_CONFIG_HOME:-~/.config}/quagmoor/settings.json";
+#endif
     return usage() +
            "\nOutrun the knights of the moor: a top-down action game in one window.\n"
            "\nOptions:\n"
            "  --map FILE, --map=FILE  play the Tiled map FILE (.tmj or .tmx) instead of the shipped level;\n"
            "                          a relative path is taken from the folder the command was typed in,\n"
            "                          and the paths inside the map from the map's own folder\n"
-           "  --replay FILE --headless  play the recording FILE (made on the same map by the same version)\n"
-           "                          with no window, as fast as it goes, and print the outcome as one\n"
-           "                          line of JSON; an X display is still needed to load the level\n"
            "  --record FILE           write every run into FILE (each run replaces the one before), to be\n"
-           "                          replayed exactly: frame times, keys and the seed of the power-ups\n"
-           "  --replay FILE           in the window: not available in this version yet\n"
+           "                          replayed exactly: frame times, keys, pads and the seed of the "
+           "power-ups\n"
+           "  --replay FILE           play the recording FILE (made on the same map by the same version) in\n"
+           "                          the window at its own pace; the keyboard and pads are not played,\n"
+           "                          Escape or closing the window stops the replay\n"
+           "  --replay FILE --headless  the same with no window, as fast as it goes, and print the outcome\n"
+           "                          as one line of JSON; an X display is still needed to load the level\n"
+           "  --fullscreen            start in full screen this time, whatever the settings say\n"
+           "  --windowed              start in a window this time, whatever the settings say\n"
+           "  --trace                 write the traces startup.json and runtime.json (see Files);\n"
+           "                          also when the variable QUAGMOOR_TRACE is 1\n"
            "  -h, --help              print this help and exit\n"
            "  --version               print the version and exit\n"
-           "\nKeys:\n"
-           "  Space       title screen: start a run; in a run: dash\n"
-           "  W A S D     walk up, left, down, right\n"
-           "  Escape      end the run\n"
-           "  R           end screen: back to the title screen\n"
-           "  F1          show or hide the physics shapes\n"
-           "  F5          in a run: read the map again and start a new run on it (the unfinished run\n"
-           "              saves no score); a map that cannot be read is reported and the run goes on\n"
-           "  F11         switch between the window and full screen\n"
+           "\nKeys (keyboard / gamepad):\n"
+           "  W A S D / left stick, d-pad  walk up, left, down, right\n"
+           "  Space / A     title screen: start a run; in a run: dash\n"
+           "  Escape / B, Back  end the run\n"
+           "  P / Start     pause the run and go on; a run also pauses when the window loses the focus\n"
+           "  R / X, Y      end screen: back to the title screen\n"
+           "  M             sound off and on\n"
+           "  - and +       quieter and louder, in steps of 10 %\n"
+           "  F1            show or hide the physics shapes\n"
+           "  F5            in a run: read the map again and start a new run on it (the unfinished run\n"
+           "                saves no score); a map that cannot be read is reported and the run goes on\n"
+           "  F11           switch between the window and full screen\n"
            "\nFiles, written into " +
            pathText(gameFolder) +
            ":\n"
            "  highscores.txt  the eight best results, best first\n"
            "  score.txt       the points of the last run\n"
-           "  startup.json, runtime.json  traces of the start and of every frame (Chrome trace events)\n"
+           "  startup.json, runtime.json  with --trace only: traces of the start and of every frame\n"
+           "                  (Chrome trace events; runtime.json grows by about 4 MB a minute, 256 MiB at "
+           "most)\n"
+           "\nSettings: full screen, volume and mute are kept in " +
+           settingsText +
+           "\n"
            "\nExit status: 0 when the window was closed, 1 when the --map file cannot be read or the\n"
            "--replay file cannot be played,\n"
            "2 for options that cannot be used.\n";

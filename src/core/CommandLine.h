@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,8 @@ namespace fyr_gd
 {
 
 /// What the player asked for on the command line:
-/// `quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--help] [--version]`. Reading it
+/// `quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--fullscreen | --windowed] [--trace]
+/// [--help] [--version]`. Reading it
 /// needs no window and never ends the program; the program entry acts on the result before a window opens.
 class CommandLine
 {
@@ -55,6 +57,10 @@ public:
     /// file with a relative path taken from startFolder; empty stays empty.
     static std::filesystem::path fileFrom(const std::filesystem::path& file,
                                           const std::filesystem::path& startFolder);
+    /// --fullscreen (true) or --windowed (false) for this start; empty when neither was given.
+    std::optional<bool> getFullScreen() const { return m_fullScreen; }
+    /// --trace was given: write the trace files of the start and of every frame.
+    bool wantsTrace() const { return m_trace; }
     /// One line, without the program's name, saying what is wrong; empty unless the request is Mistake.
     const std::string& getMistake() const { return m_mistake; }
 
@@ -86,6 +92,8 @@ private:
     std::filesystem::path m_replayFile;
     bool m_headless = false;
     std::string m_mistake;
+    std::optional<bool> m_fullScreen;
+    bool m_trace = false;
 };
 
 } // namespace fyr_gd

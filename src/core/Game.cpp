@@ -1,13 +1,17 @@
 #include "core/Game.h"
 
+#include "core/Controls.h"
 #include "core/FrameTime.h"
 #include "core/InputManager.h"
 #include "core/TraceProfiler.h"
 #include "physics/DebugDraw.h"
 #include "screens/EndState.h"
+#include "screens/Hud.h"
 #include "screens/MainState.h"
 #include "screens/MenuState.h"
+#include "screens/ScreenAssets.h"
 
+#include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Event.hpp>
 
 namespace fyr_gd
@@ -18,6 +22,18 @@ namespace
 /// Handled by the window code on its release (one switch per stroke, whatever the key repeat does).
 constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
 
+constexpr sf::Keyboard::Key MUTE_KEY = sf::Keyboard::M;
+/// The pause between the frames of an idle game: at most ten frames a second.
+const sf::Time IDLE_FRAME_TIME = sf::milliseconds(100);
+/// The longest an idle game goes without drawing its picture anew.
+const sf::Time IDLE_REDRAW_PERIOD = sf::seconds(1);
+/// How long a change of the sound is shown, and how the notice looks: its size, and how far its middle
+/// lies below the top of the view.
+constexpr float NOTICE_SECONDS = 1.5f;
+constexpr unsigned int NOTICE_SIZE = 30;
+constexpr float NOTICE_FROM_TOP = 90.f;
+constexpr float NOTICE_OUTLINE = 2.f;
+
 bool isFullScreenKey(const sf::Event& event)
 {
     return (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased) &&
@@ -27,17 +43,22 @@ bool isFullScreenKey(const sf::Event& event)
 
 Game::Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile)
     : m_width(width), m_height(height), m_title(title), m_mapFile(std::move(mapFile)),
-      m_letterbox(sf::Vector2u(width, height))
+      m_letterbox(sf::Vector2u(width, height)), m_settings(Settings::defaultFile())
 {
 }
 
 void Game::run()
 {
-    TraceProfiler::getInstance().beginSession("startup", "startup.json");
+    TraceProfiler& profiler = TraceProfiler::getInstance();
+    if (m_writeTraces)
+        profiler.beginSession("startup", "startup.json");
     if (!init())
         return;
-    TraceProfiler::getInstance().endSession();
-    TraceProfiler::getInstance().beginSession("runtime", "runtime.json");
+    if (m_writeTraces)
+    {
+        profiler.endSession();
+        profiler.beginSession("runtime", "runtime.json");
+    }
 
     while (m_window.isOpen())
     {
@@ -47,43 +68,133 @@ void Game::run()
             m_recorder->beginFrame(m_gameStateManager, *m_mainState);
 
         sf::Event event;
+        bool hadEvents = false;
         while (m_window.pollEvent(event))
         {
-            if (event.type == sf::Event::Closed)
+            hadEvents = true;
+            if (!handleEvent(event))
             {
                 // The events still pending, this frame's update and its draw are skipped.
-                m_gameStateManager.shutdown();
-                m_window.close();
                 processEventsScope.stop();
                 frameScope.stop();
                 return;
             }
-            if (isFullScreenKey(event))
-            {
-                // The window's own key: neither an action of the states nor a GUI event.
-                if (event.type == sf::Event::KeyReleased)
-                    toggleFullScreen();
-                continue;
-            }
-            // A lost focus releases every key: keys let go in another window send no release here.
-            if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
-                event.type == sf::Event::LostFocus)
-            {
-                m_inputManager->process(event);
-                if (m_recorder)
-                    m_recorder->addEvent(event);
-            }
-            // Whether the GUI used the event does not matter: a key has already reached the InputManager.
-            m_gui.handleEvent(event);
         }
         processEventsScope.stop();
 
         update();
-        draw();
+        // Nothing moves while the player is away or has paused: the picture is drawn again only when an
+        // event may have changed it (an uncovered window, a key, a notice), and now and then regardless; a
+        // few frames a second keep the window answering without keeping a core busy.
+        const bool idle = isIdle();
+        if (!idle || hadEvents || isNoticeDue() || m_drawClock.getElapsedTime() >= IDLE_REDRAW_PERIOD)
+        {
+            draw();
+            m_drawClock.restart();
+        }
         frameScope.stop();
+        if (idle)
+            sf::sleep(IDLE_FRAME_TIME);
     }
     // Only reached when the window was never opened or closed without a Closed event.
     m_gameStateManager.shutdown();
+}
+
+bool Game::handleEvent(const sf::Event& event)
+{
+    if (event.type == sf::Event::Closed)
+    {
+        m_gameStateManager.shutdown();
+        m_window.close();
+        return false;
+    }
+    if (isFullScreenKey(event))
+    {
+        // The window's own key: neither an action of the states nor a GUI event.
+        if (event.type == sf::Event::KeyReleased)
+            toggleFullScreen();
+        return true;
+    }
+    if (handleSoundKey(event))
+        return true;
+    // Full screen grabs the keyboard, and X11 reports the grab as a focus change of a window that keeps the
+    // focus: only a focus that has really gone to another window (or a minimised one) pauses a run.
+    if (event.type == sf::Event::LostFocus && !m_window.hasFocus())
+        m_gameStateManager.focusLost();
+    // A lost focus releases every key: keys let go in another window send no release here.
+    if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
+        event.type == sf::Event::LostFocus || InputManager::isPadEvent(event))
+    {
+        m_inputManager->process(event);
+        if (m_recorder)
+            m_recorder->addEvent(event);
+    }
+    // Whether the GUI used the event does not matter: a key has already reached the InputManager.
+    m_gui.handleEvent(event);
+    return true;
+}
+
+bool Game::handleSoundKey(const sf::Event& event)
+{
+    if (event.type != sf::Event::KeyPressed && event.type != sf::Event::KeyReleased)
+        return false;
+    const bool pressed = event.type == sf::Event::KeyPressed;
+    // The half of a stroke that changes nothing is still the sound's own key, not an action of the states.
+    bool changed = false;
+    switch (event.key.code)
+    {
+    case MUTE_KEY:
+        if (!pressed)
+            m_soundVolume.toggleMute();
+        changed = !pressed;
+        break;
+    case sf::Keyboard::Hyphen:
+    case sf::Keyboard::Subtract:
+        if (pressed)
+            m_soundVolume.quieter();
+        changed = pressed;
+        break;
+    case sf::Keyboard::Equal:
+    case sf::Keyboard::Add:
+        if (pressed)
+            m_soundVolume.louder();
+        changed = pressed;
+        break;
+    default:
+        return false;
+    }
+    if (changed)
+    {
+        m_soundVolume.apply();
+        showNotice(m_soundVolume.describe());
+        m_settings.setVolume(m_soundVolume.volume());
+        m_settings.setMuted(m_soundVolume.isMuted());
+        m_settings.save();
+    }
+    return true;
+}
+
+void Game::showNotice(const std::string& text)
+{
+    m_notice = text;
+    m_noticeClock.restart();
+}
+
+bool Game::isNoticeDue() const
+{
+    return !m_notice.empty() && m_noticeClock.getElapsedTime().asSeconds() < NOTICE_SECONDS;
+}
+
+void Game::drawNotice()
+{
+    if (!m_hasNoticeFont || !isNoticeDue())
+        return;
+    const sf::View& view = m_window.getView();
+    sf::Text text =
+        makeCentredText(view, m_noticeFont, m_notice, NOTICE_SIZE, NOTICE_FROM_TOP - view.getSize().y * 0.5f);
+    text.setOutlineColor(sf::Color::Black);
+    text.setOutlineThickness(NOTICE_OUTLINE);
+    m_window.draw(text);
 }
 
 bool Game::init()
@@ -101,7 +212,14 @@ bool Game::init()
     m_gameStateManager.addState("MainState", m_mainState);
     m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this));
 
-    m_window.create(sf::VideoMode(m_width, m_height, 32), m_title, sf::Style::Default);
+    applySettings();
+    // The states report a missing font themselves.
+    m_hasNoticeFont = m_noticeFont.loadFromFile(SCREEN_FONT_FILE);
+
+    createWindow(m_title);
+    // The states lay out their screens in the picture's coordinates, whatever the window's size.
+    m_window.setView(
+        sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(m_width), static_cast<float>(m_height))));
     m_gui.setTarget(m_window);
     m_gameStateManager.setState("MenuState");
     return true;
@@ -110,16 +228,7 @@ bool Game::init()
 void Game::setupInput()
 {
     m_inputManager = &InputManager::getInstance();
-    m_inputManager->bind("Exit", sf::Keyboard::Escape, 0);
-    m_inputManager->bind("Select", sf::Keyboard::Space, 0);
-    m_inputManager->bind("Replay", sf::Keyboard::R, 0);
-    m_inputManager->bind("up", sf::Keyboard::W, 0);
-    m_inputManager->bind("left", sf::Keyboard::A, 0);
-    m_inputManager->bind("down", sf::Keyboard::S, 0);
-    m_inputManager->bind("right", sf::Keyboard::D, 0);
-    m_inputManager->bind("space", sf::Keyboard::Space, 0);
-    m_inputManager->bind("debugdraw", sf::Keyboard::F1, 0);
-    m_inputManager->bind("reload", sf::Keyboard::F5, 0);
+    bindControls(*m_inputManager);
 }
 
 void Game::update()
@@ -166,6 +275,7 @@ void Game::draw()
 
     // Above the state and below the GUI; the queue is emptied even when nothing is shown.
     m_debugDraw->drawQueuedShapes(m_window);
+    drawNotice();
 
     m_gui.draw();
     m_window.display();
@@ -176,14 +286,44 @@ void Game::toggleFullScreen()
     // Recreating resets the view to the new window's default; the states' view must survive the switch.
     const sf::View view = m_window.getView();
     m_fullScreen = !m_fullScreen;
-    if (m_fullScreen)
-        m_window.create(sf::VideoMode::getDesktopMode(), fpsTitle(), sf::Style::Fullscreen);
-    else
-        m_window.create(sf::VideoMode(m_width, m_height, 32), fpsTitle(), sf::Style::Default);
+    createWindow(fpsTitle());
     m_window.setView(view);
     m_inputManager->releaseAll();
     if (m_recorder)
         m_recorder->addReleaseAll();
+    m_settings.setFullScreen(m_fullScreen);
+    m_settings.save();
+}
+
+void Game::createWindow(const std::string& title)
+{
+    if (m_fullScreen)
+        m_window.create(sf::VideoMode::getDesktopMode(), title, sf::Style::Fullscreen);
+    else
+        m_window.create(sf::VideoMode(m_width, m_height, 32), title, sf::Style::Default);
+}
+
+bool Game::isIdle() const
+{
+    return !m_window.hasFocus() || m_gameStateManager.isPaused();
+}
+
+void Game::writeTraces()
+{
+    m_writeTraces = true;
+}
+
+void Game::chooseFullScreen(bool fullScreen)
+{
+    m_fullScreenChoice = fullScreen;
+}
+
+void Game::applySettings()
+{
+    m_settings.load();
+    m_fullScreen = m_fullScreenChoice.value_or(m_settings.isFullScreen());
+    m_soundVolume = SoundVolume(m_settings.getVolume(), m_settings.isMuted());
+    m_soundVolume.apply();
 }
 
 } // namespace fyr_gd

@@ -4,13 +4,18 @@
 #include "core/Gui.h"
 #include "core/Letterbox.h"
 #include "core/RunRecorder.h"
+#include "core/Settings.h"
+#include "core/SoundVolume.h"
 
+#include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/Window/Event.hpp>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fyr_gd
@@ -28,9 +33,17 @@ public:
     /// mapFile is the level every run plays; empty for the shipped one in the game's assets.
     Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile = {});
 
-    /// Runs start-up in the trace session "startup", then the main loop in "runtime" (its footer is written
-    /// when the TraceProfiler is destroyed at process exit). Returns when the window has been closed.
+    /// Runs start-up, then the main loop until the window has been closed. While idle (see isIdle) the loop
+    /// sleeps 100 ms between frames and draws only after events, while a notice shows, and once a second.
+    /// With writeTraces() start-up is traced in the session "startup" and the loop in "runtime" (its footer
+    /// is written when the TraceProfiler is destroyed at process exit).
     void run();
+    /// Makes run() write the trace files "startup.json" and "runtime.json" into the working folder.
+    void writeTraces();
+
+    /// For this start only: opens the window in full screen (true) or not, whatever the settings say. The
+    /// choice is saved only when the player switches with F11. Call before run().
+    void chooseFullScreen(bool fullScreen);
 
     /// Records every run into file from now on (see RunRecorder); call before run().
     void recordRunsTo(const std::filesystem::path& file) { m_recorder = std::make_unique<RunRecorder>(file); }
@@ -48,16 +61,38 @@ private:
     /// Binds the input actions, registers the states, opens the window, binds the GUI and requests the
     /// first state (entered in the first update). Always returns true.
     bool init();
-    /// Fetches the InputManager and binds the ten actions for player 0.
+    /// Fetches the InputManager and binds the game's controls (bindControls).
     void setupInput();
+    /// Handles one window event: Closed shuts the states down and closes the window (false: stop the
+    /// loop); F11 switches full screen; a lost focus releases every key and, unless the window still has
+    /// the focus, is told to the state; keys and pads reach the InputManager; every other event goes to
+    /// the GUI.
+    bool handleEvent(const sf::Event& event);
     /// One frame of logic: input, pending state switch, current state, debug-draw toggle, FPS title.
     void update();
     /// One frame of drawing: clear, letterbox, current state, debug shapes (when on), GUI, display.
     void draw();
-    /// Switches between the window and full screen on the desktop's current mode. SFML has to recreate the
-    /// window for that; the view and the title carry over, and key states are cleared because the releases
-    /// of keys held now would reach only the old window.
+    /// Reads the settings (defaultFile()) and takes the full screen (unless chosen for this start) and the
+    /// sound from them.
+    void applySettings();
+    /// Opens the window with title: full screen on the desktop's current mode, or m_width x m_height.
+    void createWindow(const std::string& title);
+    /// Switches between the window and full screen on the desktop's current mode, and saves the choice. SFML
+    /// has to recreate the window for that; the view and the title carry over, and key states are cleared
+    /// because the releases of keys held now would reach only the old window.
     void toggleFullScreen();
+    /// M (on release: one switch per stroke), - and + (on each press, so a held key keeps stepping; also the
+    /// keypad's and "=", the unshifted + of many layouts) change the sound on every screen. False for every
+    /// other event.
+    bool handleSoundKey(const sf::Event& event);
+    /// Shows text over every screen for NOTICE_SECONDS.
+    void showNotice(const std::string& text);
+    /// The notice is shown now.
+    bool isNoticeDue() const;
+    /// Draws the notice while it is due, with the current view.
+    void drawNotice();
+    /// The window lacks the focus (another window has it, or it is minimised) or the state is paused.
+    bool isIdle() const;
     /// The title shown every frame: m_title, " | FPS: " and the last FPS figure.
     std::string fpsTitle() const;
 
@@ -79,6 +114,18 @@ private:
     std::shared_ptr<MainState> m_mainState;
     /// Set by recordRunsTo.
     std::unique_ptr<RunRecorder> m_recorder;
+    SoundVolume m_soundVolume;
+    /// Read at start, saved at every change of full screen or sound.
+    Settings m_settings;
+    std::optional<bool> m_fullScreenChoice;
+    bool m_writeTraces = false;
+    /// The screens' font, for the notice; without it no notice is drawn.
+    sf::Font m_noticeFont;
+    bool m_hasNoticeFont = false;
+    std::string m_notice;
+    sf::Clock m_noticeClock;
+    /// Time since the picture was last drawn.
+    sf::Clock m_drawClock;
 };
 
 } // namespace fyr_gd

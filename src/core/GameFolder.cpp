@@ -36,4 +36,11 @@ std::filesystem::path startFolder()
     return std::filesystem::current_path(error);
 }
 
+void removeLink(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_symlink(path, error))
+        std::filesystem::remove(path, error);
+}
+
 } // namespace fyr_gd

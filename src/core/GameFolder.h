@@ -18,4 +18,9 @@ constexpr const char* START_FOLDER_VARIABLE = "QUAGMOOR_START_DIR";
 /// absolute path, else the current folder. Call it before anything changes the current folder.
 std::filesystem::path startFolder();
 
+/// Removes a symbolic link at path, so the file the game writes there next is a new one of its own and never
+/// the file the link points at (which someone else may have planted in the player's folder). Leaves
+/// anything else alone; never throws.
+void removeLink(const std::filesystem::path& path);
+
 } // namespace fyr_gd

@@ -14,4 +14,11 @@ void GameState::init() {}
 
 void GameState::exit() {}
 
+void GameState::focusLost() {}
+
+bool GameState::isPaused() const
+{
+    return false;
+}
+
 } // namespace fyr_gd

@@ -22,6 +22,10 @@ public:
     virtual void update(float deltaTime) = 0;
     /// Called once per frame while current, after update.
     virtual void draw() = 0;
+    /// Called when the window loses the focus while the state is current. Does nothing by default.
+    virtual void focusLost();
+    /// The state is paused: the main loop may then idle. False by default.
+    virtual bool isPaused() const;
 
 protected:
     /// The manager that owns this state; request switches through it.

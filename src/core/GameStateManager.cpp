@@ -39,6 +39,17 @@ void GameStateManager::draw()
         m_currentState->draw();
 }
 
+void GameStateManager::focusLost()
+{
+    if (m_currentState != nullptr)
+        m_currentState->focusLost();
+}
+
+bool GameStateManager::isPaused() const
+{
+    return m_currentState != nullptr && m_currentState->isPaused();
+}
+
 void GameStateManager::shutdown()
 {
     if (m_currentState != nullptr)

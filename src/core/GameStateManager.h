@@ -27,6 +27,10 @@ public:
     void update(float deltaTime);
     /// Draws the current state, if any.
     void draw();
+    /// Tells the current state, if any, that the window lost the focus.
+    void focusLost();
+    /// The current state is paused; false without one.
+    bool isPaused() const;
     /// Calls exit on the current state, if any; the state stays current but is not updated again.
     void shutdown();
 

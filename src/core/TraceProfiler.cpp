@@ -1,5 +1,7 @@
 #include "core/TraceProfiler.h"
 
+#include "core/GameFolder.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -67,6 +69,8 @@ void TraceProfiler::beginSession(const std::string& name, const std::string& fil
     m_activeSession = true;
     m_eventBytes = 0;
     m_sessionFull = false;
+    // The file is rewritten at every start; a link planted in its place must not truncate another file.
+    removeLink(filepath);
     m_outputStream.open(filepath, std::ios::out | std::ios::trunc);
     m_outputStream << "{\"otherData\": {},\"traceEvents\":[";
     m_sessionName = name;

@@ -22,6 +22,8 @@ constexpr float RING_RADIUS_STEP = 0.5f;
 // The ring is built around (50, 50) and then moved, so its centre lies 50 pixels from the corner.
 constexpr float RING_BOX = 100.f;
 constexpr float RING_CENTRE = RING_BOX * 0.5f;
+// Dark enough for the white pause texts to stand out, light enough to leave the level recognisable.
+const sf::Color SHADE(0, 0, 0, 150);
 constexpr unsigned int MESSAGE_SIZE = 16;
 // Below the points counter, clear of it.
 constexpr float MESSAGE_BELOW_TOP = 50.f;
@@ -117,6 +119,24 @@ std::vector<sf::VertexArray> makeDashRing(const sf::View& view, float fill)
         arcs.push_back(arc);
     }
     return arcs;
+}
+
+sf::RectangleShape makeShade(const sf::View& view)
+{
+    const ViewEdges edges = edgesOf(view);
+    sf::RectangleShape shade(view.getSize());
+    shade.setFillColor(SHADE);
+    shade.setPosition(edges.left, edges.top);
+    return shade;
+}
+
+sf::Text makeCentredText(const sf::View& view, const sf::Font& font, const std::string& string,
+                         unsigned int size, float offsetY)
+{
+    sf::Text text = whiteText(font, string, size, view.getCenter() + sf::Vector2f(0.f, offsetY));
+    const sf::FloatRect bounds = text.getLocalBounds();
+    text.setOrigin(bounds.left + bounds.width * 0.5f, bounds.top + bounds.height * 0.5f);
+    return text;
 }
 
 sf::String wrapMessage(const std::string& utf8, std::size_t columns)

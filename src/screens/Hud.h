@@ -44,6 +44,18 @@ float dashRingFill(float cooldownTimer, float dashCooldown);
 /// starting at the top and running clockwise through fill x 360 degrees.
 std::vector<sf::VertexArray> makeDashRing(const sf::View& view, float fill);
 
+/// Shown over a paused run; the hint names both ways to resume.
+constexpr const char* PAUSE_TITLE = "Paused";
+constexpr const char* PAUSE_HINT = "Press P or Start to resume";
+
+/// A translucent black rectangle over the whole view: the paused level stays visible, dimmed.
+sf::RectangleShape makeShade(const sf::View& view);
+
+/// White text of the given size, centred horizontally in the view with its middle offsetY below the view's
+/// centre (negative: above).
+sf::Text makeCentredText(const sf::View& view, const sf::Font& font, const std::string& string,
+                         unsigned int size, float offsetY);
+
 /// Characters of the message font per line of the message panel: the view's width of DejaVu Sans Mono at
 /// the panel's size, less the margins.
 constexpr std::size_t MESSAGE_COLUMNS = 76;

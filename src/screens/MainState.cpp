@@ -40,6 +40,12 @@ constexpr int STEERED_ENEMIES = 10;
 const char* const CAMERA_ID = "Camera";
 const char* const MUSIC_FILE = "../assets/Musik/Main.ogg";
 const char* const END_STATE = "EndState";
+const char* const PAUSE_ACTION = "Pause";
+// The pause title's and hint's size and where their middles lie relative to the view's centre.
+constexpr unsigned int PAUSE_TITLE_SIZE = 60;
+constexpr unsigned int PAUSE_HINT_SIZE = 24;
+constexpr float PAUSE_TITLE_OFFSET = -30.f;
+constexpr float PAUSE_HINT_OFFSET = 40.f;
 const char* const RELOAD_ACTION = "reload";
 const char* const MESSAGE_FONT_FILE = "../assets/consolab.ttf";
 constexpr float CAMERA_FOLLOW_SPEED = 10.f;
@@ -71,6 +77,7 @@ void MainState::init()
 {
     ProfileScope scope("fyr_gd::MainState::init");
     m_highscores.clear();
+    m_paused = false;
     m_message.clear();
     m_messageSecondsLeft = 0.f;
     m_runSeed = m_givenSeed ? *m_givenSeed : std::random_device()();
@@ -158,13 +165,21 @@ void MainState::createCamera(const std::shared_ptr<GameObject>& player, sf::Vect
 void MainState::update(float deltaTime)
 {
     ProfileScope scope("fyr_gd::MainState::update");
-    if (InputManager::getInstance().isKeyPressed("Exit", 0))
+    const InputManager& input = InputManager::getInstance();
+    if (input.isKeyPressed("Exit", 0))
     {
         m_gameStateManager->setState(END_STATE);
         return;
     }
+    if (input.isKeyPressed(PAUSE_ACTION, 0))
+    {
+        setPaused(!m_paused);
+        return;
+    }
+    if (m_paused)
+        return;
     // The new run's first frame is the next one, as after entering the state.
-    if (InputManager::getInstance().isKeyPressed(RELOAD_ACTION, 0) && reloadLevel())
+    if (input.isKeyPressed(RELOAD_ACTION, 0) && reloadLevel())
         return;
     m_messageSecondsLeft -= deltaTime;
     if (m_messageSecondsLeft <= 0.f)
@@ -290,11 +305,47 @@ void MainState::draw()
     ProfileScope scope("fyr_gd::MainState::draw");
     m_spriteManager.draw();
     drawMessage();
+    if (m_hasFont)
+    {
+        drawHealthBar(m_game->getWindow().getView());
+        drawPoints();
+        drawDashCooldownCircle();
+    }
+    if (m_paused)
+        drawPauseOverlay();
+}
+
+void MainState::drawPauseOverlay()
+{
+    sf::RenderWindow& window = m_game->getWindow();
+    const sf::View& view = window.getView();
+    window.draw(makeShade(view));
     if (!m_hasFont)
         return;
-    drawHealthBar(m_game->getWindow().getView());
-    drawPoints();
-    drawDashCooldownCircle();
+    window.draw(makeCentredText(view, m_font, PAUSE_TITLE, PAUSE_TITLE_SIZE, PAUSE_TITLE_OFFSET));
+    window.draw(makeCentredText(view, m_font, PAUSE_HINT, PAUSE_HINT_SIZE, PAUSE_HINT_OFFSET));
+}
+
+void MainState::focusLost()
+{
+    if (!m_paused)
+        setPaused(true);
+}
+
+void MainState::setPaused(bool paused)
+{
+    m_paused = paused;
+    const std::shared_ptr<GameObject> player = m_gameObjectManager.getGameObject(PLAYER_ID);
+    const auto health = player ? player->getComponent<HealthComponent>() : nullptr;
+    for (sf::Music* sound : {&m_music, health ? &health->m_sound : nullptr})
+    {
+        if (sound == nullptr)
+            continue;
+        if (paused && sound->getStatus() == sf::SoundSource::Playing)
+            sound->pause();
+        else if (!paused && sound->getStatus() == sf::SoundSource::Paused)
+            sound->play();
+    }
 }
 
 void MainState::drawMessage()
@@ -352,6 +403,7 @@ void MainState::exit()
         m_points = points->m_points;
     endLevel();
     m_music.stop();
+    m_paused = false;
     if (m_savesScores)
     {
         savePointsToHighscoreFile(HIGHSCORE_FILE, m_points);

@@ -24,7 +24,8 @@ namespace fyr_gd
 /// power-ups), a camera following "Player0" and the music; every frame advances it; leaving tears it down
 /// and saves the run's points to "highscores.txt" and "score.txt". The run ends on "Exit" or when the
 /// player's health is used up, by requesting "EndState". "reload" reads the map again and starts a new run
-/// on it.
+/// on it. "Pause" (or a lost focus) pauses the run: nothing of it advances, the sounds pause, the level
+/// stays on screen dimmed, and only "Pause" resumes it.
 class MainState : public GameState
 {
 public:
@@ -43,11 +44,16 @@ public:
     /// Drops the power-ups, takes the player's points, releases the level, stops the music and saves the
     /// score files. The state can be entered again afterwards.
     void exit() override;
-    /// One frame of play. "Exit" requests "EndState" and leaves everything else of the frame untouched;
-    /// so does "reload" when the map reads (see reloadLevel).
+    /// One frame of play. "Exit" requests "EndState" and leaves everything else of the frame untouched,
+    /// also in a paused run; so does "reload" when the map reads (see reloadLevel). The frames that pause
+    /// and resume advance nothing either, so the time the loop spent paused never reaches the run.
     void update(float deltaTime) override;
-    /// The level through the camera's view, then the heads-up display and a message, if one is shown.
+    /// The level through the camera's view, then the heads-up display and a message, if one is shown, then
+    /// the pause overlay if paused.
     void draw() override;
+    /// Pauses the run: the player is away. The focus coming back does not resume it; "Pause" does.
+    void focusLost() override;
+    bool isPaused() const override { return m_paused; }
 
     /// Reads the map file again. When it reads, the run ends without saving its score and a new run starts
     /// on the new level (points, score and power-up timer at 0); returns true. Otherwise the run goes on
@@ -97,6 +103,9 @@ private:
     void drawHealthBar(const sf::View& view);
     void drawPoints();
     void drawDashCooldownCircle();
+    void drawPauseOverlay();
+    /// Pauses or resumes the run's music and the player's sound; a sound that had ended stays silent.
+    void setPaused(bool paused);
     void savePointsToHighscoreFile(const std::string& path, int points);
     void loadHighscoresFromFile(const std::string& path);
     void addScoreToHighscores(int score);
@@ -114,6 +123,7 @@ private:
     std::vector<int> m_highscores;
     /// The HUD font was loaded for this run; without it no HUD is drawn.
     bool m_hasFont = false;
+    bool m_paused = false;
     std::filesystem::path m_mapFile;
     std::string m_message;
     float m_messageSecondsLeft = 0.f;

@@ -1,5 +1,7 @@
 #include "screens/ScoreFile.h"
 
+#include "core/GameFolder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +68,9 @@ namespace
 {
 bool writeTemporary(const std::string& tempPath, const std::vector<int>& values)
 {
+    // The rename replaces a link at the score file itself; one at the temporary name would be written
+    // through.
+    removeLink(tempPath);
     std::ofstream file(tempPath, std::ios::out | std::ios::trunc);
     if (!file.is_open())
         return false;

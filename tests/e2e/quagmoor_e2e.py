@@ -148,6 +148,9 @@ class GameSession:
 
     env: variables added to the game's environment. ALSOFT_DRIVERS defaults to "null" (no sound device);
     pass, for example, {"ALSOFT_DRIVERS": "wave", "ALSOFT_CONF": ...} to record the sound instead.
+    QUAGMOOR_TRACE defaults to "1", so the game writes its trace files as the tests read them, and
+    XDG_CONFIG_HOME to a "config" folder of the session's temporary folder, so the player's settings of
+    the machine's user are never read or written.
     game_folder: run the game in this existing folder (it must have ../assets) instead of a temporary one;
     its files are left there. The X server's and the game's logs still go to a temporary folder.
     command_prefix: words placed before the game's path, for example to start it as another user.
@@ -171,7 +174,7 @@ class GameSession:
         self.screen_size = screen_size
         self.wine_owner = wine_owner
         self.wine = None
-        self.extra_env = {"ALSOFT_DRIVERS": "null"}
+        self.extra_env = {"ALSOFT_DRIVERS": "null", "QUAGMOOR_TRACE": "1"}
         self.extra_env.update(env or {})
         self.xvfb = None
         self.process = None
@@ -212,6 +215,7 @@ class GameSession:
         if not os.access(self.binary, os.X_OK):
             raise E2EError(f"game binary not found or not executable: {self.binary} (build it with 'make build')")
         self.root_folder = tempfile.mkdtemp(prefix="quagmoor-e2e-")
+        self.extra_env.setdefault("XDG_CONFIG_HOME", os.path.join(self.root_folder, "config"))
         if self.game_folder:
             self.folder = os.path.abspath(self.game_folder)
         else:
@@ -476,6 +480,8 @@ def run_without_display(args, cwd, env=None, binary=None, timeout=EXIT_TIMEOUT):
     for name in ("DISPLAY", "WAYLAND_DISPLAY"):
         run_env.pop(name, None)
     run_env["ALSOFT_DRIVERS"] = "null"
+    # The settings of the machine's user stay out of the test.
+    run_env["XDG_CONFIG_HOME"] = os.path.join(os.path.abspath(cwd), "config")
     run_env.update(env or {})
     wine = quagmoor_wine.WinePrefix() if quagmoor_wine.wanted() else None
     try:

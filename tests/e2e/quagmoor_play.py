@@ -184,6 +184,23 @@ def level_problem(shot):
     return None
 
 
+# A paused run keeps its picture under a translucent black shade (alpha 150 of 255), with white text in the
+# middle: "Paused" and the hint how to go on.
+DIMMED_GREEN = (0, 105, 0)
+PAUSE_TEXT_BOX = (200, 220, 600, 370)
+
+
+def paused_problem(shot):
+    """None when a paused run is on screen: the HUD dimmed and the pause text in the middle."""
+    dimmed = shot.share_of_colour(HEALTH_BAR_BOX, DIMMED_GREEN, 12)
+    if dimmed < 0.95:
+        return f"the health bar is not dimmed ({dimmed:.0%} of it dark green)"
+    text = shot.count_colour(PAUSE_TEXT_BOX, WHITE, 30)
+    if text < 100:
+        return f"no pause text in the middle ({text} white pixels)"
+    return level_problem(shot)
+
+
 def run_screen_problem(shot):
     """None when a run's level and HUD are on screen (the player may be hidden behind an enemy or a shape)."""
     return level_problem(shot) or hud_problem(shot)

@@ -12,7 +12,8 @@ import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_maps as maps  # noqa: E402
 from quagmoor_play import check, run_test  # noqa: E402
 
-USAGE = "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--help] [--version]\n"
+USAGE = ("usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--fullscreen | --windowed]"
+         " [--trace] [--help] [--version]\n")
 
 
 def project_version():
@@ -43,7 +44,8 @@ def check_all(bin_folder):
         (["--bogus"], "quagmoor: unknown option --bogus\n"),
         (["--map"], "quagmoor: --map needs a map file\n"),
         (["--map="], "quagmoor: --map needs a map file\n"),
-        (["--help", "--fullscreen"], "quagmoor: unknown option --fullscreen\n"),
+        (["--help", "--full-screen"], "quagmoor: unknown option --full-screen\n"),
+        (["--fullscreen", "--windowed"], "quagmoor: --fullscreen and --windowed cannot be given together\n"),
     ]
     for args, reason in mistakes:
         status, out, err = e2e.run_without_display(args, bin_folder)

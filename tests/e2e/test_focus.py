@@ -1,5 +1,6 @@
-"""A key let go while another window has the focus does not stay held: the player holds D, switches to a
-second window, lets go of D there and comes back, and the wanderer stands still until a key is pressed."""
+"""A key let go while another window has the focus does not stay held, and the run waits for the player: the
+player holds D, switches to a second window, lets go of D there and comes back; the run paused when the focus
+went and stays paused until P, and then the wanderer stands still until a key is pressed."""
 
 import os
 import sys
@@ -103,6 +104,8 @@ def run():
         # D is let go while the other window has the focus: the game never gets this release.
         game._xdotool("keyup", "--window", str(other.id), "d")
         focus(game, game.window)
+        play.wait_for_screen(game, game.path("paused.png"), play.paused_problem)
+        play.press_until_screen(game, "p", game.path("resumed.png"), play.run_screen_problem)
         standing = wait_standing(game, "back")
 
         # The game still takes keys after the focus came back.

@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_package as pkg  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 
 GAME_STARTED = "Failed to open X11 display"
@@ -55,6 +56,11 @@ def refusal_cases(tmp):
     read_only_bin = folder(writable_data, "quagmoor", "bin", mode=0o555)
     locked = folder(tmp, "locked", mode=0o555)
     own_assets = folder(tmp, "own", "quagmoor", "assets")
+    elsewhere = folder(tmp, "elsewhere")
+    linked_game = folder(tmp, "linked-game")
+    os.symlink(elsewhere, os.path.join(linked_game, "quagmoor"))
+    linked_bin = folder(tmp, "linked-bin")
+    os.symlink(elsewhere, os.path.join(folder(linked_bin, "quagmoor"), "bin"))
     return [
         ("a read-only XDG_DATA_HOME", {"XDG_DATA_HOME": read_only_data, "HOME": tmp},
          os.path.join(read_only_data, "quagmoor", "bin")),
@@ -64,6 +70,10 @@ def refusal_cases(tmp):
         ("neither XDG_DATA_HOME nor HOME", {}, "XDG_DATA_HOME nor HOME"),
         ("a folder of the player's own where the assets link belongs",
          {"XDG_DATA_HOME": os.path.dirname(os.path.dirname(own_assets))}, own_assets),
+        ("a quagmoor folder that is a link to another folder",
+         {"XDG_DATA_HOME": linked_game}, os.path.join(linked_game, "quagmoor")),
+        ("a bin that is a link to another folder", {"XDG_DATA_HOME": linked_bin},
+         os.path.join(linked_bin, "quagmoor", "bin")),
     ]
 
 
@@ -103,6 +113,46 @@ def check_home_fallback(root, launcher, tmp):
                f"{player}/assets does not lead to the installed assets")
 
 
+def check_folder_names(root, launcher, tmp):
+    """A relative XDG_DATA_HOME is ignored, as the XDG base-directory rules say, and one that starts with "-"
+    reaches no command as an option: the folder is made under HOME, and nothing named after the value."""
+    for value in ("relative/data", "-data", "--help"):
+        home = folder(tmp, "home-" + value.strip("-").replace("/", "-"))
+        start_in = folder(tmp, "start-" + value.strip("-").replace("/", "-"))
+        result = subprocess.run([*as_player(), launcher], cwd=start_in, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120,
+                                env={"PATH": "/usr/bin:/bin", "ALSOFT_DRIVERS": "null", "LC_ALL": "C.UTF-8",
+                                     "HOME": home, "XDG_DATA_HOME": value})
+        output = result.stdout.decode(errors="replace")
+        player = os.path.join(home, ".local", "share", "quagmoor", "bin")
+        play.check(GAME_STARTED in output, f"XDG_DATA_HOME={value}: the game did not start: {output!r}")
+        play.check(os.path.isdir(player), f"XDG_DATA_HOME={value}: {player} was not made")
+        play.check(os.listdir(start_in) == [], f"XDG_DATA_HOME={value}: the launcher wrote into the folder it "
+                                               f"was started from: {os.listdir(start_in)}")
+
+
+def check_planted_trace_link(root, launcher, tmp):
+    """Links planted in the player's folder in place of the trace files, pointing at a file outside, leave that
+    file as it was when a traced game starts and plays there (under a private X server)."""
+    # This game runs as the user running the test, so the folders are theirs.
+    home = os.path.join(tmp, "home-planted")
+    player = os.path.join(home, ".local", "share", "quagmoor", "bin")
+    os.makedirs(player)
+    outside = os.path.join(tmp, "outside.txt")
+    with open(outside, "w", encoding="utf-8") as f:
+        f.write("someone else's file\n")
+    for name in ("runtime.json", "startup.json"):
+        os.symlink(outside, os.path.join(player, name))
+    with e2e.GameSession(binary=launcher, env={"HOME": home}, args=("--trace",)) as game:
+        game.wait_for_window(play.TITLE_PATTERN)
+        play.close_cleanly(game)
+    with open(outside, "r", encoding="utf-8") as f:
+        play.check(f.read() == "someone else's file\n", "the game wrote through a planted trace link")
+    for name in ("runtime.json", "startup.json"):
+        path = os.path.join(player, name)
+        play.check(os.path.isfile(path) and not os.path.islink(path), f"{name} is not the game's own file")
+
+
 def run():
     with pkg.UnpackedPackage(pkg.find_deb()) as root:
         launcher = root.path(pkg.LAUNCHER)
@@ -112,6 +162,8 @@ def run():
             check_refusals(launcher, tmp)
             check_missing_installation(root, tmp)
             check_home_fallback(root, launcher, tmp)
+            check_folder_names(root, launcher, tmp)
+            check_planted_trace_link(root, launcher, tmp)
         finally:
             for path, folders, _ in os.walk(tmp):
                 for name in folders:

@@ -26,7 +26,8 @@ def play_from(root, home):
 
     status, out, err = e2e.run_without_display(["--bogus"], typed_in, env=env, binary=launcher)
     maps.check_exits_before_window(status, out, err, 2)
-    play.check(err.endswith("usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--help] [--version]\n"),
+    play.check(err.endswith("usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]]"
+                            " [--fullscreen | --windowed] [--trace] [--help] [--version]\n"),
                f"quagmoor --bogus did not print the usage on the error output:\n{err}")
 
     with e2e.GameSession(binary=launcher, env=env, cwd=typed_in, args=["--map", f"levels/{LEVEL}"]) as game:

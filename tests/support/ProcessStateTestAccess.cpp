@@ -8,6 +8,8 @@
 #include "physics/PhysicsManager.h"
 #include "screens/ScoreFile.h"
 
+#include <SFML/Audio/Listener.hpp>
+
 namespace fyr_gd
 {
 
@@ -25,6 +27,7 @@ void ProcessStateTestAccess::reset()
     EventBus::s_nextListenerId = 0;
     // Ends a session left open, with its footer, before the test's folder goes away.
     renew(TraceProfiler::getInstance());
+    sf::Listener::setGlobalVolume(100.f);
     forgetUnsavedScore();
 }
 

@@ -8,9 +8,10 @@ namespace fyr_gd
 class DebugDraw;
 
 /// Puts everything the game keeps for the whole process back as a fresh process has it: the event bus,
-/// the input, the power-ups, the debug drawer, the physics world and its queue and the trace profiler.
-/// The power-ups then draw from a fixed seed (a gameplay state seeds them anew with its run's seed), so a
-/// test's places never depend on chance. Run between tests, so none depends on the tests before it.
+/// the input, the power-ups, the debug drawer, the physics world and its queue, the trace profiler and the
+/// listener's global volume. The power-ups then draw from a fixed seed (a gameplay state seeds them anew
+/// with its run's seed), so a test's places never depend on chance. Run between tests, so none depends on
+/// the tests before it.
 class ProcessStateTestAccess
 {
 public:
