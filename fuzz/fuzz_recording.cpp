@@ -7,6 +7,7 @@
 #include "core/RecordingWriter.h"
 
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 using quagmoor_fuzz::require;
@@ -27,6 +28,9 @@ bool sameEvent(const sf::Event& a, const sf::Event& b)
     case sf::Event::JoystickButtonReleased:
         return a.joystickButton.joystickId == b.joystickButton.joystickId &&
                a.joystickButton.button == b.joystickButton.button;
+    case sf::Event::JoystickConnected:
+    case sf::Event::JoystickDisconnected:
+        return a.joystickConnect.joystickId == b.joystickConnect.joystickId;
     case sf::Event::JoystickMoved:
         return a.joystickMove.joystickId == b.joystickMove.joystickId &&
                a.joystickMove.axis == b.joystickMove.axis &&
@@ -36,18 +40,35 @@ bool sameEvent(const sf::Event& a, const sf::Event& b)
     }
 }
 
+bool sameEvents(const std::vector<sf::Event>& a, const std::vector<sf::Event>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!sameEvent(a[i], b[i]))
+            return false;
+    return true;
+}
+
+/// Alike to the bit: a position read from bits may be NaN, which equals nothing.
+bool sameEnd(const std::optional<fyr_gd::RunOutcome>& a, const std::optional<fyr_gd::RunOutcome>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->points == b->points && a->health == b->health && a->frames == b->frames &&
+           a->endReason == b->endReason &&
+           std::memcmp(&a->playerPosition.x, &b->playerPosition.x, sizeof(float)) == 0 &&
+           std::memcmp(&a->playerPosition.y, &b->playerPosition.y, sizeof(float)) == 0;
+}
+
 bool sameFrames(const std::vector<fyr_gd::RecordedFrame>& a, const std::vector<fyr_gd::RecordedFrame>& b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
     {
-        if (std::memcmp(&a[i].time, &b[i].time, sizeof(float)) != 0 ||
-            a[i].events.size() != b[i].events.size())
+        if (std::memcmp(&a[i].time, &b[i].time, sizeof(float)) != 0 || !sameEvents(a[i].events, b[i].events))
             return false;
-        for (std::size_t j = 0; j < a[i].events.size(); ++j)
-            if (!sameEvent(a[i].events[j], b[i].events[j]))
-                return false;
     }
     return true;
 }
@@ -83,13 +104,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writer.endFrame(frame.time);
     }
     require(writer.isOpen(), "frames that were read can be written");
+    if (read.end)
+    {
+        writer.end(*read.end);
+        require(!writer.isOpen(), "the end that was read can be written, and closes the recording");
+    }
     std::istringstream again(out.str());
     const fyr_gd::RecordingRead reread = fyr_gd::RecordingReader::readAll(again, read.frames.size());
     require(reread.ok && reread.note.empty(), "a written recording reads whole");
     require(reread.header.gameVersion == read.header.gameVersion &&
                 reread.header.mapHash == read.header.mapHash && reread.header.seed == read.header.seed &&
-                reread.header.heldKeys == read.header.heldKeys,
+                reread.header.heldKeys == read.header.heldKeys &&
+                sameEvents(reread.header.pads, read.header.pads),
             "the header comes back the same");
     require(sameFrames(reread.frames, read.frames), "the frames come back the same");
+    require(sameEnd(reread.end, read.end), "the run's end comes back the same");
     return 0;
 }

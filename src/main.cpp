@@ -48,6 +48,15 @@ std::vector<std::string> programArguments([[maybe_unused]] int argc, [[maybe_unu
     return arguments;
 }
 
+/// Says on the error output that a replay ended unlike its recorded run; the exit status for that.
+int reportMismatch(const std::string& mismatch)
+{
+    if (mismatch.empty())
+        return 0;
+    std::cerr << "quagmoor: " << mismatch << "\n";
+    return fyr_gd::CommandLine::EXIT_REPLAY_DIFFERS;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -85,14 +94,6 @@ int main(int argc, char* argv[])
     case fyr_gd::CommandLine::Request::Replay:
         break;
     }
-    // The game loop does not replay frames yet; only the replay without a window plays.
-    if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay && !commandLine.isHeadless())
-    {
-        std::cerr << "quagmoor: --replay in the window is not available in this version yet; "
-                     "--replay FILE --headless is\n";
-        return fyr_gd::CommandLine::EXIT_USAGE;
-    }
-
     // A map the player named must be playable before a window opens; the shipped level is read by the run
     // and, when broken, leaves a run without a level as it always did.
     if (!mapFile.empty())
@@ -104,7 +105,7 @@ int main(int argc, char* argv[])
             return fyr_gd::CommandLine::EXIT_UNREADABLE_MAP;
         }
     }
-    if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay)
+    if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay && commandLine.isHeadless())
     {
         fyr_gd::HeadlessRun replay(mapFile);
         if (!replay.play(replayFile))
@@ -115,7 +116,7 @@ int main(int argc, char* argv[])
         if (!replay.getNote().empty())
             std::cerr << "quagmoor: " << replay.getNote() << "\n";
         std::cout << replay.getOutcome().toJson() << std::endl;
-        return 0;
+        return reportMismatch(replay.getMismatch());
     }
     fyr_gd::Game game(800, 600, "Quagmoor", mapFile);
     if (!recordFile.empty())
@@ -126,6 +127,18 @@ int main(int argc, char* argv[])
     const char* const traceVariable = std::getenv("QUAGMOOR_TRACE");
     if (commandLine.wantsTrace() || (traceVariable != nullptr && std::string(traceVariable) == "1"))
         game.writeTraces();
+    if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay)
+        game.replayRunFrom(replayFile);
     game.run();
+    if (!game.getReplayError().empty())
+    {
+        std::cerr << "quagmoor: cannot replay " << game.getReplayError() << "\n";
+        return fyr_gd::CommandLine::EXIT_UNPLAYABLE_RECORDING;
+    }
+    if (const std::optional<fyr_gd::RunOutcome>& outcome = game.getReplayOutcome())
+    {
+        std::cout << outcome->toJson() << std::endl;
+        return reportMismatch(game.getReplayMismatch());
+    }
     return 0;
 }

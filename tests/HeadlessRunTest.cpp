@@ -13,6 +13,7 @@
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -38,7 +39,7 @@ const std::filesystem::path LEVEL_MAP = std::filesystem::path("..") / "assets" /
 /// A header that fits this game and the test level.
 RecordingHeader levelHeader()
 {
-    return {fyr_gd::CommandLine::gameVersion(), fyr_gd::fnv1a64OfFile(LEVEL_MAP).value_or(0), 11, {}};
+    return {fyr_gd::CommandLine::gameVersion(), fyr_gd::fnv1a64OfFile(LEVEL_MAP).value_or(0), 11, {}, {}};
 }
 
 /// D held for walkingFrames frames of 1/60 s, then Escape pressed in the next.
@@ -48,6 +49,17 @@ std::vector<RecordedFrame> walkRightThenEscape(int walkingFrames)
     frames.front().events.push_back(keyEvent(E::KeyPressed, K::D));
     frames.push_back({FRAME, {keyEvent(E::KeyPressed, K::Escape)}});
     return frames;
+}
+
+/// The last line of a recording whose run ended as end.
+std::string endLine(const RunOutcome& end)
+{
+    std::ostringstream out;
+    fyr_gd::RecordingWriter writer;
+    EXPECT_TRUE(writer.open(out, levelHeader()));
+    writer.end(end);
+    const std::string text = out.str();
+    return text.substr(text.rfind("end "));
 }
 
 std::string hex16(std::uint64_t value)
@@ -129,6 +141,91 @@ TEST(HeadlessRun, HeldKeysOfTheRecordingsStartAreDownButNotPressed)
     EXPECT_GT(outcome.playerPosition.x, PLAYER_START.x + 100.0f) << "D is down from the first frame";
 }
 
+TEST(HeadlessRun, PadsOfTheRecordingsStartAreDownButNotPressedAndPadsPluggedInNowAreNotRead)
+{
+    InTestLevel level(0, -3000);
+    RecordingHeader header = levelHeader();
+    // The left stick pushed right and B (the pad's Escape) held when the recording began.
+    header.pads = {padEvent(E::JoystickConnected, 1), joystickMoveEvent(1, sf::Joystick::X, 100.f),
+                   joystickButtonEvent(E::JoystickButtonPressed, 1, 1)};
+    HeadlessRun run;
+    const RunOutcome outcome =
+        replay(run, recordingText(header, std::vector<RecordedFrame>(30, {FRAME, {}})));
+    EXPECT_EQ(outcome.endReason, "recording ended") << "B was already down: no press ends the run";
+    EXPECT_GT(outcome.playerPosition.x, PLAYER_START.x + 100.0f)
+        << "the stick is pushed from the first frame";
+
+    // The same pad pulled out in the first frame: the player stays as with no pad at all.
+    std::vector<RecordedFrame> pulledOut(30, {FRAME, {}});
+    const RunOutcome noPad = replay(run, recordingText(levelHeader(), pulledOut));
+    pulledOut[0].events.push_back(padEvent(E::JoystickDisconnected, 1));
+    EXPECT_EQ(replay(run, recordingText(header, pulledOut)).toJson(), noPad.toJson());
+}
+
+TEST(HeadlessRun, TheFocusGoingAwayPausesTheRunUntilPauseIsPressed)
+{
+    InTestLevel level(0, -3000);
+    struct Case
+    {
+        const char* what;
+        std::vector<sf::Event> tenth;
+        int walkingFrames;
+    };
+    // D is held throughout, P pressed in frame 21: it pauses a run that goes on and resumes a paused one.
+    const std::vector<Case> cases = {
+        {"nothing", {}, 20},
+        {"the focus gone to another window", {focusAwayEvent(), focusEvent(E::LostFocus)}, 9 + 9},
+        // Full screen grabs the keyboard: X11 says the focus went, but it did not go to another window.
+        {"a focus change that is no going away",
+         {focusEvent(E::LostFocus), keyEvent(E::KeyPressed, K::D)},
+         20},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<RecordedFrame> frames(30, {FRAME, {}});
+        frames[0].events.push_back(keyEvent(E::KeyPressed, K::D));
+        frames[9].events = c.tenth;
+        // D let go in the other window comes back pressed with P.
+        frames[20].events = {keyEvent(E::KeyPressed, K::P), keyEvent(E::KeyPressed, K::D)};
+        HeadlessRun run;
+        const RunOutcome outcome = replay(run, recordingText(levelHeader(), frames));
+        const float frameWalk = fyr_gd::PlayerMoveComponent::WALK_FACTOR *
+                                fyr_gd::PlayerMoveComponent::REFERENCE_FRAME_TIME * FRAME;
+        EXPECT_NEAR(outcome.playerPosition.x - PLAYER_START.x, c.walkingFrames * frameWalk, frameWalk / 2)
+            << c.what;
+    }
+}
+
+TEST(HeadlessRun, SaysWhenTheReplayEndsUnlikeTheRecordedRun)
+{
+    InTestLevel level(0, -3000);
+    HeadlessRun run;
+    const std::string recording = recordingText(levelHeader(), walkRightThenEscape(60));
+    const RunOutcome outcome = replay(run, recording);
+    RunOutcome later = outcome;
+    ++later.frames;
+    RunOutcome elsewhere = outcome;
+    elsewhere.playerPosition.y = std::nextafter(outcome.playerPosition.y, 1e9f);
+    RunOutcome caught = outcome;
+    caught.endReason = RunOutcome::HEALTH;
+    const std::vector<std::pair<const char*, RunOutcome>> ends = {{"the same end", outcome},
+                                                                  {"a frame later", later},
+                                                                  {"a bit elsewhere", elsewhere},
+                                                                  {"caught", caught}};
+    EXPECT_EQ(replay(run, recording).toJson(), outcome.toJson());
+    EXPECT_EQ(run.getMismatch(), "") << "a recording that names no end";
+    for (const auto& [what, end] : ends)
+    {
+        EXPECT_EQ(replay(run, recording + endLine(end)).toJson(), outcome.toJson()) << what;
+        if (end == outcome)
+            EXPECT_EQ(run.getMismatch(), "") << what;
+        else
+            EXPECT_EQ(run.getMismatch(), "the replay ended unlike the recorded run: recorded " +
+                                             end.toJson() + ", replayed " + outcome.toJson())
+                << what;
+    }
+}
+
 TEST(HeadlessRun, KeysLetGoWithoutAnEventStopThePlayer)
 {
     InTestLevel level(0, -3000);
@@ -182,7 +279,8 @@ TEST(HeadlessRun, RefusesARecordingOfAnotherVersionOrMapSayingWhich)
          "recording: the recording was made by quagmoor 0.9.0, this is quagmoor " +
              fyr_gd::CommandLine::gameVersion()},
         {"another map", otherMap,
-         "recording: the recording was made on another map than ../assets/map2.0.tmj (its map's hash is " +
+         "recording: the recording was made on another map than ../assets/map2.0.tmj or its tilesets and "
+         "templates (its map's hash is " +
              hex16(otherMap.mapHash) + ", this one's " + hex16(levelHeader().mapHash) + ")"},
     };
     for (const Case& c : cases)
@@ -204,7 +302,7 @@ TEST(HeadlessRun, ABrokenRecordingIsReportedWithItsLine)
     std::istringstream in(recording);
     StreamCapture err(sf::err());
     EXPECT_FALSE(run.play(in));
-    EXPECT_EQ(run.getError(), "recording: line 7: unknown event \"zz\"");
+    EXPECT_EQ(run.getError(), "recording: line 8: unknown event \"zz\"");
     EXPECT_EQ(run.getOutcome().frames, 1u) << "the frames before it were played";
     EXPECT_FALSE(run.play(std::filesystem::path("missing.rec")));
     EXPECT_EQ(run.getError(), "missing.rec: cannot be opened");

@@ -36,7 +36,7 @@ constexpr std::size_t MANY_FRAMES = 1000000;
 
 RecordingHeader header(std::uint32_t seed = 7)
 {
-    return {"1.0.0", 0x0123456789abcdefull, seed, {}};
+    return {"1.0.0", 0x0123456789abcdefull, seed, {}, {}};
 }
 
 RecordingRead readRecording(const std::string& text, std::size_t maxFrames = MANY_FRAMES)
@@ -48,7 +48,7 @@ RecordingRead readRecording(const std::string& text, std::size_t maxFrames = MAN
 /// A header that reads, then the given lines.
 std::string withHeader(const std::string& lines)
 {
-    return "quagmoor-recording 1\ngame 1.0.0\nmap fnv1a64:0123456789abcdef\nseed 7\nheld\n" + lines;
+    return "quagmoor-recording 2\ngame 1.0.0\nmap fnv1a64:0123456789abcdef\nseed 7\nheld\npads\n" + lines;
 }
 
 /// Frame times that must come back bit for bit: common frame rates, the cap, 0, the smallest float, the float
@@ -112,12 +112,16 @@ TEST(Recording, WhatIsWrittenReadsBackExactly)
             joystickMoveEvent(1, sf::Joystick::X, 37.5f), joystickMoveEvent(0, sf::Joystick::R, -0.0f),
             joystickMoveEvent(2, sf::Joystick::PovX, 100.0f),
             joystickMoveEvent(3, sf::Joystick::V, std::nextafter(-100.0f, 0.0f))}}}},
+        {"pads at the start, plugged in and pulled out, and the focus going away",
+         {"1.0.0", 1, 2, {}, {padEvent(E::JoystickConnected, 0), padEvent(E::JoystickConnected, 7)}},
+         {{0.016f,
+           {padEvent(E::JoystickDisconnected, 0), focusAwayEvent(), padEvent(E::JoystickConnected, 5)}}}},
         {"the input letting go of every key between presses",
          header(),
          {{0.016f, {keyEvent(E::KeyPressed, K::W), releaseAllEvent(), keyEvent(E::KeyPressed, K::A)}}}},
         {"the most events a frame keeps", header(), {{0.016f, thousandEvents}}},
         {"held keys and the largest seed and hash",
-         {"1.0.0-rc1+build.7", UINT64_MAX, UINT32_MAX, {K::D, K::A, K::Pause}},
+         {"1.0.0-rc1+build.7", UINT64_MAX, UINT32_MAX, {K::D, K::A, K::Pause}, {}},
          {{0.05f, {keyEvent(E::KeyReleased, K::D)}}}},
         {"many frames with every kind of time", header(0), manyFrames(5000)},
     };
@@ -130,18 +134,53 @@ TEST(Recording, WhatIsWrittenReadsBackExactly)
         EXPECT_EQ(read.header.mapHash, c.header.mapHash) << c.what;
         EXPECT_EQ(read.header.seed, c.header.seed) << c.what;
         EXPECT_EQ(read.header.heldKeys, c.header.heldKeys) << c.what;
+        EXPECT_EQ(describe({{0.f, read.header.pads}}), describe({{0.f, c.header.pads}})) << c.what;
         EXPECT_EQ(describe(read.frames), describe(c.frames)) << c.what;
+        EXPECT_FALSE(read.end) << c.what;
     }
 }
 
-TEST(Recording, TheFormatIsOneHeaderAndALineAFrame)
+TEST(Recording, TheFormatIsOneHeaderALineAFrameAndTheEnd)
 {
-    const std::string text =
-        recordingText({"1.0.0", 0xcbf29ce484222325ull, 42, {K::W}},
-                      {{1.0f / 60.0f, {keyEvent(E::KeyPressed, K::D), keyEvent(E::KeyReleased, K::D)}},
-                       {0.0f, {focusEvent(E::LostFocus), joystickMoveEvent(1, sf::Joystick::Y, 1.0f)}}});
-    EXPECT_EQ(text, "quagmoor-recording 1\ngame 1.0.0\nmap fnv1a64:cbf29ce484222325\nseed 42\nheld 22\n"
-                    "f 3c888889 kp 3 kr 3\nf 00000000 fl ja 1 1 3f800000\n");
+    std::ostringstream out;
+    RecordingWriter writer;
+    ASSERT_TRUE(
+        writer.open(out, {"1.0.0",
+                          0xcbf29ce484222325ull,
+                          42,
+                          {K::W},
+                          {padEvent(E::JoystickConnected, 2), joystickMoveEvent(2, sf::Joystick::X, 100.f),
+                           joystickButtonEvent(E::JoystickButtonPressed, 2, 7)}}));
+    for (const sf::Event& event : {keyEvent(E::KeyPressed, K::D), keyEvent(E::KeyReleased, K::D)})
+        writer.addEvent(event);
+    writer.endFrame(1.0f / 60.0f);
+    for (const sf::Event& event :
+         {focusEvent(E::LostFocus), focusAwayEvent(), joystickMoveEvent(1, sf::Joystick::Y, 1.0f),
+          padEvent(E::JoystickConnected, 3), padEvent(E::JoystickDisconnected, 2)})
+        writer.addEvent(event);
+    writer.endFrame(0.0f);
+    fyr_gd::RunOutcome end;
+    end.points = 12;
+    end.health = 80;
+    end.frames = 2;
+    end.endReason = fyr_gd::RunOutcome::ESCAPE;
+    end.playerPosition = {160.f, -320.f};
+    writer.end(end);
+    EXPECT_FALSE(writer.isOpen()) << "the end closes the recording";
+    EXPECT_EQ(out.str(),
+              "quagmoor-recording 2\ngame 1.0.0\nmap fnv1a64:cbf29ce484222325\nseed 42\nheld 22\n"
+              "pads jc 2 ja 2 0 42c80000 jp 2 7\nf 3c888889 kp 3 kr 3\n"
+              "f 00000000 fl aw ja 1 1 3f800000 jc 3 jd 2\nend 12 80 2 escape 43200000 c3a00000\n");
+
+    const RecordingRead read = readRecording(out.str());
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.end);
+    EXPECT_EQ(read.end->toJson(), end.toJson());
+    EXPECT_EQ(describe({{0.f, read.header.pads}}),
+              describe({{0.f,
+                         {padEvent(E::JoystickConnected, 2), joystickMoveEvent(2, sf::Joystick::X, 100.f),
+                          joystickButtonEvent(E::JoystickButtonPressed, 2, 7)}}}));
+    EXPECT_EQ(read.frames.size(), 2u);
 }
 
 TEST(Recording, AFileBeingWrittenReadsUpToItsLastFrame)
@@ -189,7 +228,7 @@ TEST(Recording, ARecordingCutAnywhereReadsItsWholeFramesOrSaysItEndsInTheHeader)
         if (whole[cut - 1] == '\n')
             EXPECT_EQ(read.note, "") << "cut at " << cut;
         else
-            EXPECT_EQ(read.note, "recording: line " + std::to_string(6 + wholeLines) +
+            EXPECT_EQ(read.note, "recording: line " + std::to_string(7 + wholeLines) +
                                      " is incomplete (the recording was cut off there) and was left out")
                 << "cut at " << cut;
     }
@@ -213,65 +252,83 @@ TEST(RecordingReader, RefusesBrokenAndHostileRecordingsNamingTheLine)
         {"another magic word", "quagmore-recording 1\n", "line 1: not a Quagmoor recording"},
         {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "line 1: not a Quagmoor recording"},
         {"a first line without end", std::string(1 << 20, 'q'), "line 1: not a Quagmoor recording"},
-        {"a newer format", "quagmoor-recording 2\n",
-         "line 1: format version 2 is not known (this game reads format 1)"},
+        {"a newer format", "quagmoor-recording 3\n",
+         "line 1: format version 3 is not known (this game reads format 2)"},
+        {"the format before pads and ends", "quagmoor-recording 1\ngame 1.0.0\n",
+         "line 1: format version 1 is not known (this game reads format 2)"},
         {"a format that is no number", "quagmoor-recording one\n",
          "line 1: the format version is not a number"},
         {"a format beyond any number", "quagmoor-recording 99999999999999999999999\n",
          "line 1: the format version is not a number"},
-        {"a header cut short", "quagmoor-recording 1\ngame 1.0.0\n",
+        {"a header cut short", "quagmoor-recording 2\ngame 1.0.0\n",
          "line 3: the recording ends inside its header"},
-        {"the seed before the game", "quagmoor-recording 1\nseed 7\n", "line 2: expected \"game\""},
-        {"a version of 65 bytes", "quagmoor-recording 1\ngame " + std::string(65, '1') + "\n",
+        {"the seed before the game", "quagmoor-recording 2\nseed 7\n", "line 2: expected \"game\""},
+        {"a version of 65 bytes", "quagmoor-recording 2\ngame " + std::string(65, '1') + "\n",
          "line 2: expected \"game\" and the game's version"},
-        {"a version with a control character", "quagmoor-recording 1\ngame 1.0\x01\n",
+        {"a version with a control character", "quagmoor-recording 2\ngame 1.0\x01\n",
          "line 2: expected \"game\" and the game's version (printable characters, at most 64)"},
-        {"a hash of 15 digits", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcde\n",
+        {"a hash of 15 digits", "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcde\n",
          "line 3: expected \"map fnv1a64:\" and 16 hex digits"},
-        {"another kind of hash", "quagmoor-recording 1\ngame 1\nmap crc32:01234567\n",
+        {"another kind of hash", "quagmoor-recording 2\ngame 1\nmap crc32:01234567\n",
          "line 3: expected \"map fnv1a64:\" and 16 hex digits"},
-        {"a hash that is not hex", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdeg\n",
+        {"a hash that is not hex", "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcdeg\n",
          "line 3: expected \"map fnv1a64:\" and 16 hex digits"},
         {"a seed beyond 32 bits",
-         "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 4294967296\n",
+         "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 4294967296\n",
          "line 4: expected \"seed\" and a number from 0 to 4294967295"},
-        {"a negative seed", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdef\nseed -1\n",
+        {"a negative seed", "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcdef\nseed -1\n",
          "line 4: expected \"seed\""},
         {"a held key beyond the keyboard",
-         "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld 3 101\n",
+         "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld 3 101\n",
          "line 5: the held key \"101\" is not a key of the keyboard"},
-        {"a key held twice", "quagmoor-recording 1\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld 3 3\n",
+        {"no pads line",
+         "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld\nf 3c888889\n",
+         "line 6: expected \"pads\""},
+        {"a key among the pads",
+         "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld\npads jc 0 kp 3\n",
+         "line 6: \"kp\" is no pad's event"},
+        {"a ninth pad connected", withHeader("f 3c888889 jc 8\n"), "line 7: \"jc\" needs a joystick below 8"},
+        {"a pad disconnected without id", withHeader("f 3c888889 jd\n"),
+         "line 7: \"jd\" needs a joystick below 8"},
+        {"a frame after the end", withHeader("end 1 2 3 escape 00000000 00000000\nf 3c888889\n"),
+         "line 8: the recording goes on after its end"},
+        {"an end of another kind", withHeader("end 1 2 3 crash 00000000 00000000\n"),
+         "line 7: expected \"end\""},
+        {"an end without position", withHeader("end 1 2 3 health\n"), "line 7: expected \"end\""},
+        {"negative points at the end", withHeader("end -1 2 3 health 00000000 00000000\n"),
+         "line 7: expected \"end\""},
+        {"a key held twice", "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld 3 3\n",
          "line 5: the key 3 is held twice"},
-        {"another kind of line", withHeader("g 3c888889\n"), "line 6: expected a frame"},
-        {"a frame without time", withHeader("f\n"), "line 6: expected a frame"},
+        {"another kind of line", withHeader("g 3c888889\n"), "line 7: expected a frame"},
+        {"a frame without time", withHeader("f\n"), "line 7: expected a frame"},
         {"a time of 7 digits", withHeader("f 3c88888\n"),
-         "line 6: the frame time \"3c88888\" is not a float's"},
+         "line 7: the frame time \"3c88888\" is not a float's"},
         {"a time that is not a number", withHeader("f 7fc00000\n"),
-         "line 6: the frame time is not within 0 .. 1 s"},
-        {"an endless time", withHeader("f 7f800000\n"), "line 6: the frame time is not within 0 .. 1 s"},
-        {"a negative time", withHeader("f bf800000\n"), "line 6: the frame time is not within 0 .. 1 s"},
-        {"two seconds", withHeader("f 40000000\n"), "line 6: the frame time is not within 0 .. 1 s"},
+         "line 7: the frame time is not within 0 .. 1 s"},
+        {"an endless time", withHeader("f 7f800000\n"), "line 7: the frame time is not within 0 .. 1 s"},
+        {"a negative time", withHeader("f bf800000\n"), "line 7: the frame time is not within 0 .. 1 s"},
+        {"two seconds", withHeader("f 40000000\n"), "line 7: the frame time is not within 0 .. 1 s"},
         {"a malformed line after a good one", withHeader("f 3c888889\nf 3c888889 kp\n"),
-         "line 7: \"kp\" " + events},
-        {"a key beyond the keyboard", withHeader("f 3c888889 kp 101\n"), "line 6: \"kp\" " + events},
-        {"a key below unknown", withHeader("f 3c888889 kr -2\n"), "line 6: \"kr\" " + events},
-        {"a key with letters", withHeader("f 3c888889 kp 3x\n"), "line 6: \"kp\" " + events},
+         "line 8: \"kp\" " + events},
+        {"a key beyond the keyboard", withHeader("f 3c888889 kp 101\n"), "line 7: \"kp\" " + events},
+        {"a key below unknown", withHeader("f 3c888889 kr -2\n"), "line 7: \"kr\" " + events},
+        {"a key with letters", withHeader("f 3c888889 kp 3x\n"), "line 7: \"kp\" " + events},
         {"a key beyond any number", withHeader("f 3c888889 kp 99999999999999999999999999\n"),
-         "line 6: \"kp\" " + events},
-        {"an unknown event", withHeader("f 3c888889 zz\n"), "line 6: unknown event \"zz\""},
-        {"a ninth joystick", withHeader("f 3c888889 jp 8 0\n"), "line 6: \"jp\" needs a joystick below 8"},
+         "line 7: \"kp\" " + events},
+        {"an unknown event", withHeader("f 3c888889 zz\n"), "line 7: unknown event \"zz\""},
+        {"a ninth joystick", withHeader("f 3c888889 jp 8 0\n"), "line 7: \"jp\" needs a joystick below 8"},
         {"a button beyond the joystick's", withHeader("f 3c888889 jr 0 32\n"),
-         "line 6: \"jr\" needs a joystick below 8 and a button below 32"},
+         "line 7: \"jr\" needs a joystick below 8 and a button below 32"},
         {"a ninth axis", withHeader("f 3c888889 ja 0 8 00000000\n"),
-         "line 6: \"ja\" needs a joystick below 8"},
-        {"an axis at NaN", withHeader("f 3c888889 ja 0 0 7fc00000\n"), "line 6: \"ja\" needs"},
-        {"an axis beyond 100", withHeader("f 3c888889 ja 0 0 42c80001\n"), "line 6: \"ja\" needs"},
-        {"an axis without position", withHeader("f 3c888889 ja 0 0\n"), "line 6: \"ja\" needs"},
+         "line 7: \"ja\" needs a joystick below 8"},
+        {"an axis at NaN", withHeader("f 3c888889 ja 0 0 7fc00000\n"), "line 7: \"ja\" needs"},
+        {"an axis beyond 100", withHeader("f 3c888889 ja 0 0 42c80001\n"), "line 7: \"ja\" needs"},
+        {"an axis without position", withHeader("f 3c888889 ja 0 0\n"), "line 7: \"ja\" needs"},
         {"too many events in a frame", withHeader(tooManyEvents + "\n"),
-         "line 6: more than 1000 events in one frame"},
-        {"a very long line", withHeader(longLine), "line 6: longer than 16384 bytes"},
+         "line 7: more than 1000 events in one frame"},
+        {"a very long line", withHeader(longLine), "line 7: longer than 16384 bytes"},
         {"a very long last line without end", withHeader(std::string(1 << 20, 'f')),
-         "line 6: longer than 16384 bytes"},
+         "line 7: longer than 16384 bytes"},
     };
     for (const Case& c : cases)
     {
@@ -285,8 +342,8 @@ TEST(RecordingReader, RefusesBrokenAndHostileRecordingsNamingTheLine)
 TEST(RecordingReader, ReadsLinesEndedTheWindowsWayAndBlanksBetweenWords)
 {
     const RecordingRead read =
-        readRecording("quagmoor-recording 1\r\ngame 1.0.0\r\nmap  fnv1a64:0123456789abcdef\r\n"
-                      "seed 7 \r\nheld\r\nf 3c888889  kp 3\r\n");
+        readRecording("quagmoor-recording 2\r\ngame 1.0.0\r\nmap  fnv1a64:0123456789abcdef\r\n"
+                      "seed 7 \r\nheld\r\npads \r\nf 3c888889  kp 3\r\n");
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(describe(read.frames), describe({{1.0f / 60.0f, {keyEvent(E::KeyPressed, K::D)}}}));
 }
@@ -349,13 +406,21 @@ TEST(RecordingWriter, StopsWithAMessageAtWhatItCannotRecord)
     };
     const std::vector<Case> cases = {
         {"a version with a space",
-         {"1.0 beta", 0, 0, {}},
+         {"1.0 beta", 0, 0, {}, {}},
          0.0f,
          "The recording (stream) stops: the game version \"1.0 beta\" cannot be recorded\n"},
         {"a held key beyond the keyboard",
-         {"1.0.0", 0, 0, {static_cast<K::Key>(K::KeyCount)}},
+         {"1.0.0", 0, 0, {static_cast<K::Key>(K::KeyCount)}, {}},
          0.0f,
          "The recording (stream) stops: the held key 101 is not a key of the keyboard\n"},
+        {"a key among the pads at the start",
+         {"1.0.0", 0, 0, {}, {keyEvent(E::KeyPressed, K::A)}},
+         0.0f,
+         "The recording (stream) stops: the pads at the start hold an event that is no pad's\n"},
+        {"a ninth pad at the start",
+         {"1.0.0", 0, 0, {}, {padEvent(E::JoystickConnected, sf::Joystick::Count)}},
+         0.0f,
+         "The recording (stream) stops: the pads at the start hold an event that is no pad's\n"},
         {"a frame time that is not a number", header(), std::nanf(""),
          "The recording (stream) stops: frame 1 has the time nan s, outside 0 .. 1 s\n"},
         {"a negative frame time", header(), -0.5f,

@@ -1,5 +1,6 @@
 // A run recorded from the game loop's hooks replays without a window to exactly where it ended live.
 #include "core/RunRecorder.h"
+#include "core/Controls.h"
 #include "core/HeadlessRun.h"
 #include "core/InputManager.h"
 #include "core/RecordingReader.h"
@@ -13,6 +14,7 @@
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,27 @@ using E = sf::Event;
 namespace
 {
 
+/// Pad 0 when plugged in, as the test sets it.
+class TestPad : public IJoystickState
+{
+public:
+    struct State
+    {
+        bool connected = false;
+        float stickX = 0.f;
+    };
+    explicit TestPad(const State& state) : m_state(state) {}
+    bool isConnected(unsigned int id) const override { return id == 0 && m_state.connected; }
+    float axisPosition(unsigned int id, sf::Joystick::Axis axis) const override
+    {
+        return isConnected(id) && axis == sf::Joystick::X ? m_state.stickX : 0.f;
+    }
+    bool isButtonPressed(unsigned int, unsigned int) const override { return false; }
+
+private:
+    const State& m_state;
+};
+
 /// The game loop's frame around a RunRecorder: events to the input and the recorder, the update, the end.
 struct RecordedLoop
 {
@@ -32,21 +55,23 @@ struct RecordedLoop
         screen.manager.addState("MainState", main);
         screen.manager.addState("EndState", std::make_shared<RecordingState>());
         InputManager& input = InputManager::getInstance();
-        for (const auto& [action, key] : std::vector<std::pair<const char*, K::Key>>{{"Exit", K::Escape},
-                                                                                     {"up", K::W},
-                                                                                     {"left", K::A},
-                                                                                     {"down", K::S},
-                                                                                     {"right", K::D},
-                                                                                     {"space", K::Space}})
-            input.bind(action, key, 0);
+        bindControls(input);
+        input.setJoystickState(std::make_unique<TestPad>(pad));
     }
 
-    /// releaseAll: the window is made anew after the events, as for full screen.
+    /// releaseAll: the window is made anew after the events, as for full screen. A focusAwayEvent() stands
+    /// for the game telling the state that the focus went to another window.
     void frame(float deltaTime, const std::vector<sf::Event>& events = {}, bool releaseAll = false)
     {
         recorder.beginFrame(screen.manager, *main);
         for (const sf::Event& event : events)
         {
+            if (event.type == recording::FOCUS_AWAY_EVENT)
+            {
+                screen.manager.focusLost();
+                recorder.addFocusAway();
+                continue;
+            }
             InputManager::getInstance().process(event);
             recorder.addEvent(event);
         }
@@ -57,10 +82,28 @@ struct RecordedLoop
         }
         InputManager::getInstance().update();
         screen.manager.update(deltaTime);
-        recorder.endFrame(deltaTime, screen.manager);
+        recorder.endFrame(deltaTime, screen.manager, *main);
+    }
+
+    /// How the run stands after frames frames, read from its player.
+    RunOutcome outcome(std::uint64_t frames, const char* endReason) const
+    {
+        RunOutcome live;
+        const std::shared_ptr<GameObject> player = main->getPlayer();
+        EXPECT_TRUE(player);
+        if (!player)
+            return live;
+        live.points = player->getComponent<PointsComponent>()->m_points;
+        live.health = player->getComponent<HealthComponent>()->m_health;
+        live.frames = frames;
+        live.endReason = endReason;
+        live.playerPosition = player->getPosition();
+        return live;
     }
 
     StreamCapture quiet{sf::err()};
+    /// The one pad the input reads when it is plugged in: its stick's x, nothing else pushed.
+    TestPad::State pad;
     ScreenRig screen;
     std::shared_ptr<MainState> main;
     RunRecorder recorder;
@@ -98,21 +141,73 @@ TEST(RunRecorder, ALiveRunReplaysToWhereItEnded)
     }
     loop.frame(0.016f, {keyEvent(E::KeyPressed, K::Escape)});
     EXPECT_FALSE(loop.recorder.isRecording()) << "the run asked to be left";
-
-    const std::shared_ptr<GameObject> player = loop.main->getPlayer();
-    ASSERT_TRUE(player);
-    RunOutcome live;
-    live.points = player->getComponent<PointsComponent>()->m_points;
-    live.health = player->getComponent<HealthComponent>()->m_health;
-    live.frames = 302;
-    live.endReason = "escape";
-    live.playerPosition = player->getPosition();
+    const RunOutcome live = loop.outcome(302, "escape");
     loop.frame(0.016f);
 
     HeadlessRun replay;
     ASSERT_TRUE(replay.play(std::filesystem::path("run.rec"))) << replay.getError();
     EXPECT_EQ(replay.getOutcome().toJson(), live.toJson());
     EXPECT_EQ(replay.getOutcome().playerPosition, live.playerPosition) << "to the last bit";
+    EXPECT_EQ(replay.getMismatch(), "") << "the recording ends with the run's end";
+}
+
+TEST(RunRecorder, APadRunWithPausesReplaysToWhereItEnded)
+{
+    RecordedLoop loop;
+    // The pad is plugged in before the run with the stick pushed a little, inside the dead zone.
+    loop.pad = {true, 20.f};
+    loop.frame(0.02f, {padEvent(E::JoystickConnected, 0)});
+    loop.frame(0.02f, {joystickButtonEvent(E::JoystickButtonPressed, 0, 0)});
+    loop.screen.manager.setState("MainState");
+    loop.frame(0.02f, {joystickButtonEvent(E::JoystickButtonReleased, 0, 0)});
+    ASSERT_TRUE(loop.recorder.isRecording());
+    const std::vector<float> times = {0.016f, 0.017f, 0.0169f, 0.033f};
+    std::uint64_t frames = 1;
+    const auto play = [&](int count, std::vector<sf::Event> first = {})
+    {
+        for (int i = 0; i < count; ++i, ++frames)
+            loop.frame(times[frames % times.size()], i == 0 ? first : std::vector<sf::Event>{});
+    };
+    play(40, {joystickMoveEvent(0, sf::Joystick::X, 90.f)});
+    // A dash with A, then Start pauses and Start again resumes.
+    play(2, {joystickButtonEvent(E::JoystickButtonPressed, 0, 0)});
+    play(20, {joystickButtonEvent(E::JoystickButtonReleased, 0, 0)});
+    play(1, {joystickButtonEvent(E::JoystickButtonPressed, 0, 7)});
+    play(1, {joystickButtonEvent(E::JoystickButtonReleased, 0, 7)});
+    EXPECT_TRUE(loop.main->isPaused());
+    play(30, {joystickButtonEvent(E::JoystickButtonPressed, 0, 7)});
+    play(30, {joystickButtonEvent(E::JoystickButtonReleased, 0, 7),
+              joystickMoveEvent(0, sf::Joystick::Y, 100.f)});
+    // The focus goes to another window; P brings the run back.
+    play(25, {focusAwayEvent(), focusEvent(E::LostFocus)});
+    EXPECT_TRUE(loop.main->isPaused());
+    play(1, {focusEvent(E::GainedFocus), keyEvent(E::KeyPressed, K::P)});
+    play(30, {keyEvent(E::KeyReleased, K::P)});
+    // Pulled out and plugged in again with the stick pushed the other way, as the pad now reads.
+    loop.pad.stickX = -100.f;
+    const float xBeforeTurning = loop.main->getPlayer()->getPosition().x;
+    play(1, {padEvent(E::JoystickDisconnected, 0)});
+    play(40, {padEvent(E::JoystickConnected, 0)});
+    play(1, {joystickButtonEvent(E::JoystickButtonPressed, 0, 1)});
+    EXPECT_FALSE(loop.recorder.isRecording()) << "B asked to leave the run";
+    const RunOutcome live = loop.outcome(frames, "escape");
+    loop.frame(0.016f);
+    EXPECT_LT(live.playerPosition.x, xBeforeTurning - 100.f) << "walked left at the end: " << live.toJson();
+
+    RecordingReader reader;
+    ASSERT_TRUE(reader.open(std::filesystem::path("run.rec"))) << reader.getError();
+    EXPECT_EQ(describe({{0.f, reader.getHeader().pads}}),
+              describe({{0.f,
+                         {padEvent(E::JoystickConnected, 0), joystickMoveEvent(0, sf::Joystick::X, 20.f),
+                          joystickButtonEvent(E::JoystickButtonPressed, 0, 0)}}}))
+        << "the pad as the input had it when the run began";
+
+    // A pad plugged in now is not played.
+    loop.pad = {true, 100.f};
+    HeadlessRun replay;
+    ASSERT_TRUE(replay.play(std::filesystem::path("run.rec"))) << replay.getError();
+    EXPECT_EQ(replay.getOutcome().toJson(), live.toJson());
+    EXPECT_EQ(replay.getMismatch(), "");
 }
 
 TEST(RunRecorder, TheRecordingNamesTheSeedTheRunPlayedWithAndTheKeysHeldAtItsStart)

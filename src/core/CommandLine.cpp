@@ -173,8 +173,8 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
            settingsText +
            "\n"
            "\nExit status: 0 when the window was closed, 1 when the --map file cannot be read or the\n"
-           "--replay file cannot be played,\n"
-           "2 for options that cannot be used.\n";
+           "--replay file cannot be played, 2 for options that cannot be used, 3 when a replay ended\n"
+           "unlike the run it recorded.\n";
 }
 
 std::string CommandLine::version()

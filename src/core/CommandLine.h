@@ -38,6 +38,8 @@ public:
     static constexpr int EXIT_UNREADABLE_MAP = 1;
     /// Exit status for a --replay that cannot be played (unreadable, another version or map).
     static constexpr int EXIT_UNPLAYABLE_RECORDING = 1;
+    /// Exit status for a --replay that played but ended unlike the run it recorded.
+    static constexpr int EXIT_REPLAY_DIFFERS = 3;
 
     /// Reads the arguments after the program's name, each in UTF-8. "--map FILE" takes the next argument
     /// as the file even when it starts with '-'. A mistake anywhere wins over --help and --version.

@@ -7,7 +7,6 @@ namespace fyr_gd
 
 namespace
 {
-constexpr std::uint64_t FNV_OFFSET_BASIS = 0xcbf29ce484222325ull;
 constexpr std::uint64_t FNV_PRIME = 0x100000001b3ull;
 
 std::uint64_t addBytes(std::uint64_t hash, const char* bytes, std::size_t count)
@@ -21,12 +20,12 @@ std::uint64_t addBytes(std::uint64_t hash, const char* bytes, std::size_t count)
 }
 } // namespace
 
-std::uint64_t fnv1a64(const std::string& bytes)
+std::uint64_t fnv1a64(const std::string& bytes, std::uint64_t hash)
 {
-    return addBytes(FNV_OFFSET_BASIS, bytes.data(), bytes.size());
+    return addBytes(hash, bytes.data(), bytes.size());
 }
 
-std::optional<std::uint64_t> fnv1a64OfFile(const std::filesystem::path& file)
+std::optional<std::uint64_t> fnv1a64OfFile(const std::filesystem::path& file, std::uint64_t hash)
 {
     // A folder opens as a file on some systems and then reads as empty.
     std::error_code error;
@@ -35,7 +34,6 @@ std::optional<std::uint64_t> fnv1a64OfFile(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::uint64_t hash = FNV_OFFSET_BASIS;
     // Read in pieces: a map may be large, and the hash needs no more than one piece at a time.
     char piece[65536];
     while (in.read(piece, sizeof piece) || in.gcount() > 0)

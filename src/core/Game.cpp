@@ -67,12 +67,13 @@ void Game::run()
         if (m_recorder)
             m_recorder->beginFrame(m_gameStateManager, *m_mainState);
 
+        const sf::Clock frameClock;
         sf::Event event;
         bool hadEvents = false;
         while (m_window.pollEvent(event))
         {
             hadEvents = true;
-            if (!handleEvent(event))
+            if (!(m_replay ? handleReplayEvent(event) : handleEvent(event)))
             {
                 // The events still pending, this frame's update and its draw are skipped.
                 processEventsScope.stop();
@@ -95,6 +96,9 @@ void Game::run()
         frameScope.stop();
         if (idle)
             sf::sleep(IDLE_FRAME_TIME);
+        else if (m_replay && !m_replayOutcome)
+            // A replay shows the run at the pace it was played, whatever this machine could do.
+            sf::sleep(sf::seconds(m_replayFrameTime) - frameClock.getElapsedTime());
     }
     // Only reached when the window was never opened or closed without a Closed event.
     m_gameStateManager.shutdown();
@@ -120,7 +124,11 @@ bool Game::handleEvent(const sf::Event& event)
     // Full screen grabs the keyboard, and X11 reports the grab as a focus change of a window that keeps the
     // focus: only a focus that has really gone to another window (or a minimised one) pauses a run.
     if (event.type == sf::Event::LostFocus && !m_window.hasFocus())
+    {
         m_gameStateManager.focusLost();
+        if (m_recorder)
+            m_recorder->addFocusAway();
+    }
     // A lost focus releases every key: keys let go in another window send no release here.
     if (event.type == sf::Event::KeyPressed || event.type == sf::Event::KeyReleased ||
         event.type == sf::Event::LostFocus || InputManager::isPadEvent(event))
@@ -211,6 +219,9 @@ bool Game::init()
     m_mainState = std::make_shared<MainState>(&m_gameStateManager, this, m_mapFile);
     m_gameStateManager.addState("MainState", m_mainState);
     m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this));
+    // A recording that cannot be replayed is refused before a window opens.
+    if (!m_replayFile.empty() && !startReplay())
+        return false;
 
     applySettings();
     // The states report a missing font themselves.
@@ -221,8 +232,50 @@ bool Game::init()
     m_window.setView(
         sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(m_width), static_cast<float>(m_height))));
     m_gui.setTarget(m_window);
-    m_gameStateManager.setState("MenuState");
+    if (!m_replay)
+        m_gameStateManager.setState("MenuState");
     return true;
+}
+
+bool Game::startReplay()
+{
+    m_replay = std::make_unique<RunReplay>();
+    if (!m_replay->open(m_replayFile, *m_mainState))
+    {
+        m_replayError = m_replay->getError();
+        m_replay.reset();
+        return false;
+    }
+    m_replay->start(*m_mainState);
+    m_gameStateManager.setState("MainState");
+    return true;
+}
+
+bool Game::handleReplayEvent(const sf::Event& event)
+{
+    if (event.type == sf::Event::Closed ||
+        (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Escape))
+    {
+        m_gameStateManager.shutdown();
+        m_window.close();
+        return false;
+    }
+    handleSoundKey(event);
+    return true;
+}
+
+void Game::endReplay(bool ended)
+{
+    if (ended)
+        m_replay->skipRest();
+    m_replayOutcome = RunOutcome::measure(*m_mainState, m_replay->getFrames(), ended);
+    m_replayError = m_replay->getError();
+    m_replayMismatch = m_replay->mismatch(*m_replayOutcome);
+}
+
+bool Game::isReplayFrozen() const
+{
+    return m_replayOutcome && m_replayOutcome->endReason == RunOutcome::RECORDING_ENDED;
 }
 
 void Game::setupInput()
@@ -238,12 +291,25 @@ void Game::update()
     // Created by the first call, so the first frame's deltaTime is close to 0.
     static sf::Clock deltaClock;
     // The run sees at most the longest simulated frame; the FPS title counts real time on its own clock.
-    const float deltaTime = simulatedFrameTime(deltaClock.restart().asSeconds());
-
-    m_inputManager->update();
-    m_gameStateManager.update(deltaTime);
+    float deltaTime = simulatedFrameTime(deltaClock.restart().asSeconds());
+    if (m_replay && !m_replayOutcome)
+    {
+        if (m_replay->nextFrame(m_gameStateManager, m_replayFrameTime))
+            deltaTime = m_replayFrameTime;
+        else
+            endReplay(false);
+    }
+    // A run whose recording ran out stays as the recording left it.
+    if (!isReplayFrozen())
+    {
+        m_inputManager->update();
+        m_gameStateManager.update(deltaTime);
+    }
     if (m_recorder)
-        m_recorder->endFrame(deltaTime, m_gameStateManager);
+        m_recorder->endFrame(deltaTime, m_gameStateManager, *m_mainState);
+    // The end screen that follows runs on the clock, as after a run played now.
+    if (m_replay && !m_replayOutcome && m_gameStateManager.isSwitchPending())
+        endReplay(true);
 
     m_debugDraw->update();
 
@@ -305,6 +371,8 @@ void Game::createWindow(const std::string& title)
 
 bool Game::isIdle() const
 {
+    if (m_replay && !m_replayOutcome)
+        return false;
     return !m_window.hasFocus() || m_gameStateManager.isPaused();
 }
 

@@ -3,7 +3,9 @@
 #include "core/GameStateManager.h"
 #include "core/Gui.h"
 #include "core/Letterbox.h"
+#include "core/RunOutcome.h"
 #include "core/RunRecorder.h"
+#include "core/RunReplay.h"
 #include "core/Settings.h"
 #include "core/SoundVolume.h"
 
@@ -47,6 +49,17 @@ public:
 
     /// Records every run into file from now on (see RunRecorder); call before run().
     void recordRunsTo(const std::filesystem::path& file) { m_recorder = std::make_unique<RunRecorder>(file); }
+    /// Makes run() replay the recording file instead of a run played now: the window opens on the run and
+    /// the recorded input, frame times and focus changes drive it at the recorded pace; the keyboard, the
+    /// pads and the focus of now are not played, but Escape or closing the window quits. A run that ends
+    /// goes to the end screen and saves its score as the recorded one did. Call before run().
+    void replayRunFrom(const std::filesystem::path& file) { m_replayFile = file; }
+    /// After run(): why the recording could not be replayed (to the end); empty when it could.
+    const std::string& getReplayError() const { return m_replayError; }
+    /// After run(): how the replayed run ended, once it ended or its recording ran out.
+    const std::optional<RunOutcome>& getReplayOutcome() const { return m_replayOutcome; }
+    /// After run(): how that differs from the end the recording names (RunReplay::mismatch).
+    const std::string& getReplayMismatch() const { return m_replayMismatch; }
 
     /// The window states draw onto; open from the end of init() until the window is closed.
     sf::RenderWindow& getWindow() { return m_window; }
@@ -59,7 +72,8 @@ private:
     friend class HeadlessRun;
 
     /// Binds the input actions, registers the states, opens the window, binds the GUI and requests the
-    /// first state (entered in the first update). Always returns true.
+    /// first state (entered in the first update): the title screen, or the replayed run. False only for a
+    /// recording that cannot be replayed, before the window opens.
     bool init();
     /// Fetches the InputManager and binds the game's controls (bindControls).
     void setupInput();
@@ -68,6 +82,15 @@ private:
     /// the focus, is told to the state; keys and pads reach the InputManager; every other event goes to
     /// the GUI.
     bool handleEvent(const sf::Event& event);
+    /// Opens the recording of replayRunFrom and sets its run going instead of the title screen; false,
+    /// with the reason kept, when it cannot be played.
+    bool startReplay();
+    /// In a replay: Closed and Escape quit (false), the sound keys work, every other event is dropped.
+    bool handleReplayEvent(const sf::Event& event);
+    /// Notes how the replayed run ended (ended: it asked to be left) or stood when its recording ran out.
+    void endReplay(bool ended);
+    /// The replay's recording ran out while its run went on: the run is no longer updated.
+    bool isReplayFrozen() const;
     /// One frame of logic: input, pending state switch, current state, debug-draw toggle, FPS title.
     void update();
     /// One frame of drawing: clear, letterbox, current state, debug shapes (when on), GUI, display.
@@ -91,7 +114,8 @@ private:
     bool isNoticeDue() const;
     /// Draws the notice while it is due, with the current view.
     void drawNotice();
-    /// The window lacks the focus (another window has it, or it is minimised) or the state is paused.
+    /// The window lacks the focus (another window has it, or it is minimised) or the state is paused; never
+    /// while a replay plays its frames, which keep the recorded pace.
     bool isIdle() const;
     /// The title shown every frame: m_title, " | FPS: " and the last FPS figure.
     std::string fpsTitle() const;
@@ -114,6 +138,15 @@ private:
     std::shared_ptr<MainState> m_mainState;
     /// Set by recordRunsTo.
     std::unique_ptr<RunRecorder> m_recorder;
+    /// Set by replayRunFrom; m_replay is open from init() on.
+    std::filesystem::path m_replayFile;
+    std::unique_ptr<RunReplay> m_replay;
+    /// The recorded time of the frame under way, which the replay's loop waits out.
+    float m_replayFrameTime = 0.f;
+    std::string m_replayError;
+    /// Set once the replay's frames are over: the run ended, or the recording ran out.
+    std::optional<RunOutcome> m_replayOutcome;
+    std::string m_replayMismatch;
     SoundVolume m_soundVolume;
     /// Read at start, saved at every change of full screen or sound.
     Settings m_settings;

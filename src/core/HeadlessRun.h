@@ -2,11 +2,8 @@
 
 #include "core/Game.h"
 #include "core/GameStateManager.h"
-#include "core/RecordingReader.h"
+#include "core/RunOutcome.h"
 
-#include <SFML/System/Vector2.hpp>
-
-#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <memory>
@@ -16,23 +13,7 @@ namespace fyr_gd
 {
 
 class MainState;
-
-/// How a replayed run ended.
-struct RunOutcome
-{
-    int points = 0;
-    int health = 0;
-    /// Frames played, the frame that ended the run included.
-    std::uint64_t frames = 0;
-    /// "health" (used up), "escape" ("Exit" pressed) or "recording ended" (the run was still going on).
-    std::string endReason;
-    /// The player's top-left corner in pixels when the run ended.
-    sf::Vector2f playerPosition;
-
-    /// One line of JSON without a line feed:
-    /// {"points":P,"health":H,"frames":F,"end":"R","position":{"x":X,"y":Y}}.
-    std::string toJson() const;
-};
+class RunReplay;
 
 /// Plays a recording against the gameplay state as fast as it can, with no window shown and no sound:
 /// each recorded frame's events go to the InputManager, then the state updates with the recorded frame
@@ -60,15 +41,15 @@ public:
     const std::string& getError() const { return m_error; }
     /// What was left out at the end of the recording (a last line cut off); usually empty.
     const std::string& getNote() const { return m_note; }
+    /// How the outcome differs from the one the recording ends with (see RunReplay::mismatch); empty when
+    /// they agree or the recording names none.
+    const std::string& getMismatch() const { return m_mismatch; }
 
 private:
-    /// Checks that the reader opened and that its header fits this game and map, then plays the frames.
-    /// source names the recording in messages, as the reader does.
-    bool playFrames(RecordingReader& reader, bool opened, const std::string& source);
-    /// The header's refusal, or empty when the recording fits this game and map.
-    std::string refusal(const RecordingHeader& header) const;
-    /// Fills the outcome from the run's player; true when its health is used up.
-    bool takeOutcome();
+    /// Plays replay when it opened; the result of play.
+    bool playOpened(RunReplay& replay, bool opened);
+    /// Plays the frames of a replay that opened.
+    void playFrames(RunReplay& replay);
 
     std::filesystem::path m_mapFile;
     Game m_game;
@@ -77,6 +58,7 @@ private:
     RunOutcome m_outcome;
     std::string m_error;
     std::string m_note;
+    std::string m_mismatch;
 };
 
 } // namespace fyr_gd

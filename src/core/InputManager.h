@@ -33,6 +33,15 @@ public:
     /// The event is one of SFML's five joystick events, which process() takes.
     static bool isPadEvent(const sf::Event& event);
 
+    /// What the input knows of one pad.
+    struct PadState
+    {
+        bool connected = false;
+        std::array<float, sf::Joystick::AxisCount> axes{};
+        std::array<bool, sf::Joystick::ButtonCount> buttons{};
+    };
+    using Pads = std::array<PadState, sf::Joystick::Count>;
+
     /// The one instance, created on first use.
     static InputManager& getInstance();
 
@@ -64,6 +73,8 @@ public:
     /// Moves the key and pad states on by one frame. Call once per frame, before anything queries them.
     void update();
 
+    /// Every pad as the events and reads so far left it, by id; update() derives the actions from this.
+    const Pads& getPads() const { return m_pads; }
     /// Every key down this frame, in key code order.
     std::vector<sf::Keyboard::Key> getKeysDown() const;
 
@@ -84,12 +95,6 @@ private:
     {
         sf::Joystick::Axis axis;
         float direction;
-    };
-    struct PadState
-    {
-        bool connected = false;
-        std::array<float, sf::Joystick::AxisCount> axes{};
-        std::array<bool, sf::Joystick::ButtonCount> buttons{};
     };
 
     void processPad(const sf::Event& event);
@@ -116,7 +121,7 @@ private:
     std::array<std::unordered_map<std::string, std::vector<unsigned int>>, PLAYER_COUNT> m_buttonBinding;
     std::array<std::unordered_map<std::string, std::vector<AxisDirection>>, PLAYER_COUNT> m_axisBinding;
     std::unique_ptr<IJoystickState> m_joystickState;
-    std::array<PadState, sf::Joystick::Count> m_pads{};
+    Pads m_pads{};
     /// The pads present before the first update have been read.
     bool m_padsRead = false;
     PadActions m_lastFramePads;

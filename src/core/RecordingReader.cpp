@@ -1,5 +1,6 @@
 #include "core/RecordingReader.h"
 
+#include "core/InputManager.h"
 #include "core/PathText.h"
 
 #include <SFML/Window/Joystick.hpp>
@@ -132,6 +133,7 @@ bool RecordingReader::start()
 {
     m_lineNumber = 0;
     m_header = {};
+    m_end.reset();
     m_error.clear();
     m_note.clear();
     m_failed = false;
@@ -250,7 +252,11 @@ bool RecordingReader::readHeader()
             return fail("the key " + word + " is held twice");
         m_header.heldKeys.push_back(key);
     }
-    return true;
+
+    if (!readHeaderLine(recording::PADS_TAG))
+        return false;
+    // The tag was taken off with the line's first word.
+    return readEvents(0, true, m_header.pads);
 }
 
 RecordingReader::Next RecordingReader::next(RecordedFrame& frame)
@@ -285,25 +291,63 @@ RecordingReader::Next RecordingReader::next(RecordedFrame& frame)
         m_failed = true;
         return Next::Error;
     }
-    return Next::Frame;
+    if (!m_end)
+        return Next::Frame;
+    // How the run ended closes the recording: anything after it is a broken file, not more of the run.
+    const Line after = readLine();
+    if (after != Line::End)
+    {
+        m_end.reset();
+        fail("the recording goes on after its end");
+        m_failed = true;
+        return Next::Error;
+    }
+    return Next::End;
 }
 
 bool RecordingReader::readFrame(RecordedFrame& frame)
 {
     splitWords(m_line, m_words);
     frame.events.clear();
+    if (!m_words.empty() && m_words[0] == recording::END_TAG)
+        return readEnd();
     if (m_words.size() < 2 || m_words[0] != recording::FRAME_TAG)
         return fail("expected a frame: \"f\" and the frame time");
     if (!parseFloatBits(m_words[1], frame.time))
         return fail("the frame time \"" + m_words[1] + "\" is not a float's 8 hex digits");
     if (!recording::isValidFrameTime(frame.time))
         return fail("the frame time is not within 0 .. 1 s");
-    std::size_t i = 2;
+    return readEvents(2, false, frame.events);
+}
+
+bool RecordingReader::readEnd()
+{
+    RunOutcome end;
+    std::uint64_t points = 0;
+    std::uint64_t health = 0;
+    if (m_words.size() != 7 || !parseUnsigned(m_words[1], INT32_MAX, points) ||
+        !parseUnsigned(m_words[2], INT32_MAX, health) || !parseUnsigned(m_words[3], UINT64_MAX, end.frames) ||
+        (m_words[4] != RunOutcome::HEALTH && m_words[4] != RunOutcome::ESCAPE) ||
+        !parseFloatBits(m_words[5], end.playerPosition.x) ||
+        !parseFloatBits(m_words[6], end.playerPosition.y))
+        return fail(std::string("expected \"end\", the points, the health, the frames, \"") +
+                    RunOutcome::HEALTH + "\" or \"" + RunOutcome::ESCAPE +
+                    "\" and the position's two floats as 8 hex digits each");
+    end.points = static_cast<int>(points);
+    end.health = static_cast<int>(health);
+    end.endReason = m_words[4];
+    m_end = end;
+    return true;
+}
+
+bool RecordingReader::readEvents(std::size_t first, bool padsOnly, std::vector<sf::Event>& events)
+{
+    std::size_t i = first;
     // Words one event takes after its tag.
     const auto take = [&](std::size_t count) { return i + count <= m_words.size(); };
     while (i < m_words.size())
     {
-        if (frame.events.size() == recording::MAX_EVENTS_PER_FRAME)
+        if (events.size() == recording::MAX_EVENTS_PER_FRAME)
             return fail("more than " + std::to_string(recording::MAX_EVENTS_PER_FRAME) +
                         " events in one frame");
         const std::string& tag = m_words[i++];
@@ -322,6 +366,16 @@ bool RecordingReader::readFrame(RecordedFrame& frame)
             event.type = sf::Event::GainedFocus;
         else if (tag == recording::RELEASE_ALL_TAG)
             event.type = recording::RELEASE_ALL_EVENT;
+        else if (tag == recording::FOCUS_AWAY_TAG)
+            event.type = recording::FOCUS_AWAY_EVENT;
+        else if (tag == recording::JOYSTICK_CONNECTED_TAG || tag == recording::JOYSTICK_DISCONNECTED_TAG)
+        {
+            event.type = tag == recording::JOYSTICK_CONNECTED_TAG ? sf::Event::JoystickConnected
+                                                                  : sf::Event::JoystickDisconnected;
+            event.joystickConnect = {};
+            if (!take(1) || !parseBelow(m_words[i++], sf::Joystick::Count, event.joystickConnect.joystickId))
+                return fail("\"" + tag + "\" needs a joystick below " + std::to_string(sf::Joystick::Count));
+        }
         else if (tag == recording::JOYSTICK_PRESSED_TAG || tag == recording::JOYSTICK_RELEASED_TAG)
         {
             event.type = tag == recording::JOYSTICK_PRESSED_TAG ? sf::Event::JoystickButtonPressed
@@ -351,7 +405,9 @@ bool RecordingReader::readFrame(RecordedFrame& frame)
         }
         else
             return fail("unknown event \"" + tag + "\"");
-        frame.events.push_back(event);
+        if (padsOnly && !InputManager::isPadEvent(event))
+            return fail("\"" + tag + "\" is no pad's event");
+        events.push_back(event);
     }
     return true;
 }
@@ -387,6 +443,7 @@ RecordingRead RecordingReader::readAll(std::istream& in, std::size_t maxFrames)
         read.frames.push_back(frame);
     }
     read.note = reader.getNote();
+    read.end = reader.getEnd();
     read.ok = true;
     return read;
 }

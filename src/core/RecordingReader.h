@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/Recording.h"
+#include "core/RunOutcome.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct RecordingRead
     std::string error;
     /// What was left out of a readable recording (an incomplete last line); usually empty.
     std::string note;
+    /// How the recorded run ended, when the recording says.
+    std::optional<RunOutcome> end;
 };
 
 /// Reads a recording (see Recording.h) frame by frame, so memory stays bounded by one line whatever the
@@ -55,8 +59,11 @@ public:
     /// Valid after a successful open.
     const RecordingHeader& getHeader() const { return m_header; }
 
-    /// Reads the next frame into frame.
+    /// Reads the next frame into frame. The line of the run's end, which must be the last, gives End.
     Next next(RecordedFrame& frame);
+    /// How the recorded run ended, once next() has read it; empty for a recording without it (the game
+    /// stopped during the run).
+    const std::optional<RunOutcome>& getEnd() const { return m_end; }
 
     /// Why the last open or next failed: the source, the line and the reason.
     const std::string& getError() const { return m_error; }
@@ -82,7 +89,11 @@ private:
     /// Reads a header line that must begin with word; its other words land in m_words.
     bool readHeaderLine(const char* word);
     bool readHeader();
+    /// Reads m_line as a frame or as the run's end (into m_end).
     bool readFrame(RecordedFrame& frame);
+    bool readEnd();
+    /// Reads the events in m_words from first on into events; padsOnly refuses any but pad events.
+    bool readEvents(std::size_t first, bool padsOnly, std::vector<sf::Event>& events);
     /// Sets the error about the current line and returns false.
     bool fail(const std::string& why);
 
@@ -93,6 +104,7 @@ private:
     std::string m_line;
     std::vector<std::string> m_words;
     RecordingHeader m_header;
+    std::optional<RunOutcome> m_end;
     std::string m_error;
     std::string m_note;
     bool m_failed = false;

@@ -1,5 +1,6 @@
 #include "core/RecordingWriter.h"
 
+#include "core/InputManager.h"
 #include "core/PathText.h"
 
 #include <SFML/System/Err.hpp>
@@ -34,6 +35,9 @@ bool isKeyboardKey(int code)
 /// The event as the file writes it, or empty for an event a recording does not keep.
 std::string eventText(const sf::Event& event)
 {
+    // Beyond SFML's own event types, so no case of the switch.
+    if (event.type == recording::FOCUS_AWAY_EVENT)
+        return recording::FOCUS_AWAY_TAG;
     switch (event.type)
     {
     case sf::Event::KeyPressed:
@@ -50,6 +54,14 @@ std::string eventText(const sf::Event& event)
         return recording::GAINED_FOCUS_TAG;
     case recording::RELEASE_ALL_EVENT:
         return recording::RELEASE_ALL_TAG;
+    case sf::Event::JoystickConnected:
+    case sf::Event::JoystickDisconnected:
+        if (event.joystickConnect.joystickId >= sf::Joystick::Count)
+            return {};
+        return std::string(event.type == sf::Event::JoystickConnected
+                               ? recording::JOYSTICK_CONNECTED_TAG
+                               : recording::JOYSTICK_DISCONNECTED_TAG) +
+               ' ' + std::to_string(event.joystickConnect.joystickId);
     case sf::Event::JoystickButtonPressed:
     case sf::Event::JoystickButtonReleased:
         if (event.joystickButton.joystickId >= sf::Joystick::Count ||
@@ -125,6 +137,17 @@ bool RecordingWriter::start(const RecordingHeader& header)
         }
         text += ' ' + std::to_string(key);
     }
+    text += std::string("\n") + recording::PADS_TAG;
+    for (const sf::Event& event : header.pads)
+    {
+        const std::string padText = InputManager::isPadEvent(event) ? eventText(event) : std::string();
+        if (padText.empty())
+        {
+            fail("the pads at the start hold an event that is no pad's");
+            return false;
+        }
+        text += ' ' + padText;
+    }
     text += '\n';
     *m_out << text;
     m_out->flush();
@@ -183,6 +206,27 @@ void RecordingWriter::endFrame(float frameTime)
         return;
     }
     ++m_frameCount;
+}
+
+void RecordingWriter::end(const RunOutcome& outcome)
+{
+    if (!isOpen())
+        return;
+    if (outcome.endReason != RunOutcome::HEALTH && outcome.endReason != RunOutcome::ESCAPE)
+    {
+        fail("a run cannot end by \"" + outcome.endReason + "\"");
+        return;
+    }
+    const std::string line = std::string(recording::END_TAG) + ' ' + std::to_string(outcome.points) + ' ' +
+                             std::to_string(outcome.health) + ' ' + std::to_string(outcome.frames) + ' ' +
+                             outcome.endReason + ' ' + floatBits(outcome.playerPosition.x) + ' ' +
+                             floatBits(outcome.playerPosition.y) + '\n';
+    m_out->write(line.data(), static_cast<std::streamsize>(line.size()));
+    m_out->flush();
+    if (!*m_out)
+        fail("the end of the run could not be written");
+    else
+        close();
 }
 
 void RecordingWriter::fail(const std::string& why)

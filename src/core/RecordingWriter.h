@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Recording.h"
+#include "core/RunOutcome.h"
 
 #include <SFML/Window/Event.hpp>
 
@@ -24,15 +25,16 @@ public:
     RecordingWriter& operator=(const RecordingWriter&) = delete;
 
     /// Creates or empties file and writes header. False, with the reason reported, when the file cannot be
-    /// written or the header cannot be recorded (a version with spaces, a key outside the keyboard).
+    /// written or the header cannot be recorded (a version with spaces, a key outside the keyboard, a pad
+    /// event beyond SFML's pads or no pad event at all).
     bool open(const std::filesystem::path& file, const RecordingHeader& header);
     /// The same into out, which must outlive the writer or the next open.
     bool open(std::ostream& out, const RecordingHeader& header);
     /// Open and no write has failed.
     bool isOpen() const { return m_out != nullptr; }
 
-    /// Notes an event of the frame under way. Only key, focus and joystick button and axis events are
-    /// kept, and only values SFML can produce, besides RELEASE_ALL_EVENT; a frame keeps at most
+    /// Notes an event of the frame under way. Only key, focus and joystick events are kept, and only values
+    /// SFML can produce, besides RELEASE_ALL_EVENT and FOCUS_AWAY_EVENT; a frame keeps at most
     /// MAX_EVENTS_PER_FRAME of them (the first excess is reported: such a recording no longer replays
     /// exactly).
     void addEvent(const sf::Event& event);
@@ -42,6 +44,8 @@ public:
     /// Frames written since open.
     std::uint64_t getFrameCount() const { return m_frameCount; }
 
+    /// Writes how the run ended (its reason must be HEALTH or ESCAPE) and closes the recording.
+    void end(const RunOutcome& outcome);
     /// Ends the recording; the file keeps every frame written.
     void close();
 

@@ -1,10 +1,9 @@
 #include "core/RunRecorder.h"
 
 #include "core/CommandLine.h"
-#include "core/FileHash.h"
 #include "core/GameStateManager.h"
-#include "core/InputManager.h"
 #include "core/PathText.h"
+#include "level/MapHash.h"
 #include "screens/MainState.h"
 
 #include <SFML/System/Err.hpp>
@@ -14,6 +13,42 @@
 namespace fyr_gd
 {
 
+namespace
+{
+sf::Event padEvent(sf::Event::EventType type, unsigned int id)
+{
+    sf::Event event{};
+    event.type = type;
+    event.joystickConnect.joystickId = id;
+    return event;
+}
+
+/// The events that take one connected pad from before to after: its moved axes, then its buttons.
+void addPadChanges(unsigned int id, const InputManager::PadState& before, const InputManager::PadState& after,
+                   std::vector<sf::Event>& events)
+{
+    for (unsigned int axis = 0; axis < sf::Joystick::AxisCount; ++axis)
+    {
+        // Compared by value: the bits of -0 and 0 differ but the input reads them alike.
+        if (before.axes[axis] == after.axes[axis])
+            continue;
+        sf::Event move = padEvent(sf::Event::JoystickMoved, id);
+        move.joystickMove.axis = static_cast<sf::Joystick::Axis>(axis);
+        move.joystickMove.position = after.axes[axis];
+        events.push_back(move);
+    }
+    for (unsigned int button = 0; button < sf::Joystick::ButtonCount; ++button)
+    {
+        if (before.buttons[button] == after.buttons[button])
+            continue;
+        sf::Event press = padEvent(
+            after.buttons[button] ? sf::Event::JoystickButtonPressed : sf::Event::JoystickButtonReleased, id);
+        press.joystickButton.button = button;
+        events.push_back(press);
+    }
+}
+} // namespace
+
 RunRecorder::RunRecorder(std::filesystem::path file) : m_file(std::move(file)) {}
 
 void RunRecorder::beginFrame(const GameStateManager& states, MainState& run)
@@ -21,7 +56,7 @@ void RunRecorder::beginFrame(const GameStateManager& states, MainState& run)
     if (m_writer.isOpen() || !states.isEntering(run))
         return;
     const std::filesystem::path map = run.mapFile();
-    const std::optional<std::uint64_t> hash = fnv1a64OfFile(map);
+    const std::optional<std::uint64_t> hash = mapHash(map);
     if (!hash)
     {
         sf::err() << "The run is not recorded: its map " << pathText(map) << " cannot be read\n";
@@ -30,8 +65,16 @@ void RunRecorder::beginFrame(const GameStateManager& states, MainState& run)
     // The run draws no seed of its own, so the header can name it before the run starts.
     const std::uint32_t seed = std::random_device()();
     run.setRunSeed(seed);
-    m_writer.open(m_file,
-                  {CommandLine::gameVersion(), *hash, seed, InputManager::getInstance().getKeysDown()});
+    const InputManager& input = InputManager::getInstance();
+    m_pads = input.getPads();
+    m_writer.open(m_file, {CommandLine::gameVersion(), *hash, seed, input.getKeysDown(),
+                           padChanges(InputManager::Pads{}, m_pads)});
+}
+
+void RunRecorder::addEvent(const sf::Event& event)
+{
+    if (!InputManager::isPadEvent(event))
+        m_writer.addEvent(event);
 }
 
 void RunRecorder::addReleaseAll()
@@ -41,13 +84,44 @@ void RunRecorder::addReleaseAll()
     m_writer.addEvent(releaseAll);
 }
 
-void RunRecorder::endFrame(float frameTime, const GameStateManager& states)
+void RunRecorder::addFocusAway()
+{
+    sf::Event away{};
+    away.type = recording::FOCUS_AWAY_EVENT;
+    m_writer.addEvent(away);
+}
+
+void RunRecorder::endFrame(float frameTime, const GameStateManager& states, const MainState& run)
 {
     if (!m_writer.isOpen())
         return;
+    const InputManager::Pads& pads = InputManager::getInstance().getPads();
+    for (const sf::Event& event : padChanges(m_pads, pads))
+        m_writer.addEvent(event);
+    m_pads = pads;
     m_writer.endFrame(frameTime);
     if (states.isSwitchPending())
-        m_writer.close();
+        m_writer.end(RunOutcome::measure(run, m_writer.getFrameCount(), true));
+}
+
+std::vector<sf::Event> RunRecorder::padChanges(const InputManager::Pads& before,
+                                               const InputManager::Pads& after)
+{
+    std::vector<sf::Event> events;
+    const InputManager::PadState none;
+    for (unsigned int id = 0; id < sf::Joystick::Count; ++id)
+    {
+        if (before[id].connected && !after[id].connected)
+            events.push_back(padEvent(sf::Event::JoystickDisconnected, id));
+        else if (!before[id].connected && after[id].connected)
+        {
+            events.push_back(padEvent(sf::Event::JoystickConnected, id));
+            addPadChanges(id, none, after[id], events);
+        }
+        else if (after[id].connected)
+            addPadChanges(id, before[id], after[id], events);
+    }
+    return events;
 }
 
 } // namespace fyr_gd

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/InputManager.h"
 #include "core/RecordingWriter.h"
 
 #include <SFML/Window/Event.hpp>
 
 #include <filesystem>
+#include <vector>
 
 namespace fyr_gd
 {
@@ -22,22 +24,33 @@ public:
     explicit RunRecorder(std::filesystem::path file);
 
     /// Starts a recording when this frame enters run: the run is given a seed drawn from std::random_device,
-    /// which the header keeps with the game's version, the hash of run's map and the keys down now. A map
-    /// that cannot be read is reported and that run is not recorded.
+    /// which the header keeps with the game's version, the hash of run's map and the keys and pads as the
+    /// input has them now. A map that cannot be read is reported and that run is not recorded.
     void beginFrame(const GameStateManager& states, MainState& run);
-    /// Notes an event the InputManager got in this frame.
-    void addEvent(const sf::Event& event) { m_writer.addEvent(event); }
+    /// Notes a key, focus or pad event the InputManager got in this frame. Pad events are noted only as the
+    /// change they made, at endFrame: a pad plugged in is read, not told by its events.
+    void addEvent(const sf::Event& event);
     /// Notes that the InputManager let go of every key in this frame (InputManager::releaseAll).
     void addReleaseAll();
-    /// Writes the frame of frameTime seconds; the recording ends when the run asked to be left in it.
-    void endFrame(float frameTime, const GameStateManager& states);
+    /// Notes that the state was told the focus went to another window (GameStateManager::focusLost).
+    void addFocusAway();
+    /// Writes the frame of frameTime seconds, with the change of the input's pads since the frame before;
+    /// when run asked to be left in it, writes how it ended and ends the recording.
+    void endFrame(float frameTime, const GameStateManager& states, const MainState& run);
 
     /// A run is being recorded.
     bool isRecording() const { return m_writer.isOpen(); }
 
+    /// Pad events that take the pads before to after, pad by pad: "connected" for a pad that is new, then
+    /// its axes and buttons that are off their rest; "disconnected" for a pad that went.
+    static std::vector<sf::Event> padChanges(const InputManager::Pads& before,
+                                             const InputManager::Pads& after);
+
 private:
     std::filesystem::path m_file;
     RecordingWriter m_writer;
+    /// The pads as the recording left them at its last frame.
+    InputManager::Pads m_pads{};
 };
 
 } // namespace fyr_gd

@@ -252,6 +252,8 @@ public:
     Vector2i getTileSize() const { return m_tileSize; }
     const std::vector<Layer>& getLayers() const { return m_layers; }
     const std::vector<Tileset>& getTilesets() const { return m_tilesets; }
+    /// The tileset and template files the map uses, relative to its folder, each once, in the order read.
+    const std::vector<std::filesystem::path>& getExternalFiles() const { return m_externalFiles; }
     /// The tileset gid (flip bits cleared) belongs to, or nullptr for 0 and gids below every tileset.
     const Tileset* findTileset(std::uint32_t gid) const
     {
@@ -271,6 +273,7 @@ private:
     Vector2i m_tileSize;
     std::vector<Layer> m_layers;
     std::vector<Tileset> m_tilesets;
+    std::vector<std::filesystem::path> m_externalFiles;
 };
 
 } // namespace tson

@@ -304,6 +304,7 @@ private:
         const auto type = document.json.find("type");
         if (type != document.json.end() && *type != kind)
             fail(ParseStatus::ParseError, name + ": the file is a " + type->dump() + ", not a " + kind);
+        m_map->m_externalFiles.push_back(relative);
         return m_files
             .emplace(identity, ExternalFile{std::move(document.json), relative.parent_path(), name, identity})
             .first->second;

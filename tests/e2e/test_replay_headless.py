@@ -34,7 +34,7 @@ def fnv1a64(data):
 
 def write_recording(path, version, map_hash):
     """D held for two seconds of 1/60 s frames, then Escape."""
-    lines = ["quagmoor-recording 1", f"game {version}", f"map fnv1a64:{map_hash:016x}", "seed 5", "held",
+    lines = ["quagmoor-recording 2", f"game {version}", f"map fnv1a64:{map_hash:016x}", "seed 5", "held", "pads",
              f"f {SIXTIETH} kp {KEY_D}"]
     lines += [f"f {SIXTIETH}"] * 119
     lines.append(f"f {SIXTIETH} kp {KEY_ESCAPE}")

@@ -48,6 +48,19 @@ sf::Event releaseAllEvent()
     return focusEvent(fyr_gd::recording::RELEASE_ALL_EVENT);
 }
 
+sf::Event focusAwayEvent()
+{
+    return focusEvent(fyr_gd::recording::FOCUS_AWAY_EVENT);
+}
+
+sf::Event padEvent(sf::Event::EventType type, unsigned joystick)
+{
+    sf::Event event{};
+    event.type = type;
+    event.joystickConnect.joystickId = joystick;
+    return event;
+}
+
 namespace
 {
 std::uint32_t bitsOf(float value)
@@ -71,6 +84,10 @@ std::string describe(const sf::Event& event)
     case sf::Event::JoystickButtonPressed:
     case sf::Event::JoystickButtonReleased:
         text << " joystick " << event.joystickButton.joystickId << " button " << event.joystickButton.button;
+        break;
+    case sf::Event::JoystickConnected:
+    case sf::Event::JoystickDisconnected:
+        text << " joystick " << event.joystickConnect.joystickId;
         break;
     case sf::Event::JoystickMoved:
         text << " joystick " << event.joystickMove.joystickId << " axis " << event.joystickMove.axis

@@ -17,6 +17,10 @@ sf::Event joystickButtonEvent(sf::Event::EventType type, unsigned joystick, unsi
 sf::Event joystickMoveEvent(unsigned joystick, sf::Joystick::Axis axis, float position);
 /// The recording's stand-in for InputManager::releaseAll.
 sf::Event releaseAllEvent();
+/// The recording's note that the focus went to another window (GameStateManager::focusLost).
+sf::Event focusAwayEvent();
+/// A pad plugged in (JoystickConnected) or pulled out (JoystickDisconnected).
+sf::Event padEvent(sf::Event::EventType type, unsigned joystick);
 
 /// The fields of the event that a recording keeps, for comparisons and messages.
 std::string describe(const sf::Event& event);

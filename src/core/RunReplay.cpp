@@ -1,0 +1,133 @@
+#include "core/RunReplay.h"
+
+#include "core/CommandLine.h"
+#include "core/GameStateManager.h"
+#include "core/InputManager.h"
+#include "core/NoJoystickState.h"
+#include "core/PathText.h"
+#include "level/MapHash.h"
+#include "screens/MainState.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace fyr_gd
+{
+
+namespace
+{
+std::string hashText(std::uint64_t hash)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+    return text;
+}
+
+/// Why the header does not fit this game and map, or empty when it does.
+std::string refusal(const RecordingHeader& header, const std::filesystem::path& map)
+{
+    if (header.gameVersion != CommandLine::gameVersion())
+        return "the recording was made by quagmoor " + header.gameVersion + ", this is quagmoor " +
+               CommandLine::gameVersion();
+    const std::optional<std::uint64_t> hash = mapHash(map);
+    if (!hash)
+        return "the map " + pathText(map) + " cannot be read";
+    if (*hash != header.mapHash)
+        return "the recording was made on another map than " + pathText(map) +
+               " or its tilesets and templates (its map's hash is " + hashText(header.mapHash) +
+               ", this one's " + hashText(*hash) + ")";
+    return {};
+}
+} // namespace
+
+bool RunReplay::open(const std::filesystem::path& recording, const MainState& run)
+{
+    const bool opened = m_reader.open(recording);
+    return check(opened, pathText(recording), run);
+}
+
+bool RunReplay::open(std::istream& recording, const MainState& run)
+{
+    const bool opened = m_reader.open(recording);
+    return check(opened, "recording", run);
+}
+
+bool RunReplay::check(bool opened, const std::string& source, const MainState& run)
+{
+    m_frames = 0;
+    if (!opened)
+    {
+        m_error = m_reader.getError();
+        return false;
+    }
+    const std::string refused = refusal(m_reader.getHeader(), run.mapFile());
+    m_error = refused.empty() ? refused : source + ": " + refused;
+    return m_error.empty();
+}
+
+void RunReplay::start(MainState& run)
+{
+    const RecordingHeader& header = m_reader.getHeader();
+    InputManager& input = InputManager::getInstance();
+    input.setJoystickState(std::make_unique<NoJoystickState>());
+    // Keys and pads held when the recording began are down in its first frame, but not pressed in it.
+    input.releaseAll();
+    for (const sf::Keyboard::Key key : header.heldKeys)
+    {
+        sf::Event press{};
+        press.type = sf::Event::KeyPressed;
+        press.key.code = key;
+        input.process(press);
+    }
+    for (const sf::Event& event : header.pads)
+        input.process(event);
+    input.update();
+    run.setRunSeed(header.seed);
+}
+
+bool RunReplay::nextFrame(GameStateManager& states, float& frameTime)
+{
+    if (!m_error.empty())
+        return false;
+    RecordedFrame frame;
+    const RecordingReader::Next next = m_reader.next(frame);
+    if (next == RecordingReader::Next::Error)
+        m_error = m_reader.getError();
+    if (next != RecordingReader::Next::Frame)
+        return false;
+    InputManager& input = InputManager::getInstance();
+    for (const sf::Event& event : frame.events)
+    {
+        if (event.type == recording::RELEASE_ALL_EVENT)
+            input.releaseAll();
+        else if (event.type == recording::FOCUS_AWAY_EVENT)
+            states.focusLost();
+        else
+            input.process(event);
+    }
+    frameTime = frame.time;
+    ++m_frames;
+    return true;
+}
+
+void RunReplay::skipRest()
+{
+    RecordedFrame frame;
+    RecordingReader::Next next = RecordingReader::Next::Frame;
+    while (m_error.empty() && (next = m_reader.next(frame)) == RecordingReader::Next::Frame)
+    {
+    }
+    if (next == RecordingReader::Next::Error)
+        m_error = m_reader.getError();
+}
+
+std::string RunReplay::mismatch(const RunOutcome& replayed) const
+{
+    const std::optional<RunOutcome>& recorded = m_reader.getEnd();
+    if (!recorded || *recorded == replayed)
+        return {};
+    return "the replay ended unlike the recorded run: recorded " + recorded->toJson() + ", replayed " +
+           replayed.toJson();
+}
+
+} // namespace fyr_gd
