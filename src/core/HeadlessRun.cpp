@@ -81,6 +81,8 @@ void HeadlessRun::playFrames(RunReplay& replay)
         // As the game's main loop: the frame's events (given above), the input's new frame, the update.
         input.update();
         m_states.update(frameTime);
+        if (m_observer)
+            m_observer(*m_main);
         // The run asks for the end screen on "Exit" (which leaves that frame untouched) or when the player's
         // health is used up.
         if (m_states.isSwitchPending())

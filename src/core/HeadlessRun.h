@@ -5,6 +5,7 @@
 #include "core/RunOutcome.h"
 
 #include <filesystem>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ public:
     const std::string& getError() const { return m_error; }
     /// What was left out at the end of the recording (a last line cut off); usually empty.
     const std::string& getNote() const { return m_note; }
+    /// Called after each frame's update with the run, for a caller that follows more of the run than its
+    /// outcome; none at first.
+    void setFrameObserver(std::function<void(const MainState& run)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+
     /// How the outcome differs from the one the recording ends with (see RunReplay::mismatch); empty when
     /// they agree or the recording names none.
     const std::string& getMismatch() const { return m_mismatch; }
@@ -59,6 +67,7 @@ private:
     std::string m_error;
     std::string m_note;
     std::string m_mismatch;
+    std::function<void(const MainState& run)> m_observer;
 };
 
 } // namespace fyr_gd
