@@ -127,6 +127,9 @@ int main(int argc, char* argv[])
     const char* const traceVariable = std::getenv("QUAGMOOR_TRACE");
     if (commandLine.wantsTrace() || (traceVariable != nullptr && std::string(traceVariable) == "1"))
         game.writeTraces();
+    // A developer's knob, for recording runs at a steady rate; players' frames are not capped.
+    if (const char* const fpsVariable = std::getenv("QUAGMOOR_FPS"))
+        game.limitFrameRate(static_cast<unsigned int>(std::strtoul(fpsVariable, nullptr, 10)));
     if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay)
         game.replayRunFrom(replayFile);
     game.run();

@@ -7,7 +7,8 @@ Each run is played by xdotool in the built game under a private Xvfb with --reco
 keys go down and up in real time, so each recording is a new run with its own seed and frame times. The
 expected outcome (NAME.json) is what the recorded run itself ended with: its points, health, frames, end
 reason and position from the recording's last line, and the points it wrote into score.txt. The new
-recording must replay to exactly that without a window, or it is not kept. Re-record after a change of the
+recording must replay to exactly that without a window, or it is not kept; a copy seeds the fuzz target
+fuzz_recording. Re-record after a change of the
 gameplay or of the game's version (a recording names the version that made it), and commit the files.
 
 The power-ups lie where the run's seed puts them, so a round may miss a kind: the unit test
@@ -29,6 +30,8 @@ import quagmoor_play as play  # noqa: E402
 from test_focus import focus, open_other_window  # noqa: E402
 
 REPLAYS = os.path.join(e2e.source_dir(), "tests", "replays")
+# The recording reader's fuzz target starts from every recorded run too.
+FUZZ_SEEDS = os.path.join(e2e.source_dir(), "fuzz", "corpus", "recording")
 END_TIMEOUT = 120.0
 
 
@@ -192,6 +195,7 @@ def record(name):
         seconds = sum(struct.unpack(">f", bytes.fromhex(line.split()[1]))[0]
                       for line in text.splitlines() if line.startswith("f "))
         shutil.copyfile(game.path("run.rec"), os.path.join(REPLAYS, name + ".rec"))
+        shutil.copyfile(game.path("run.rec"), os.path.join(FUZZ_SEEDS, f"recorded_{name}.rec"))
     expected = {"about": about, "outcome": outcome, "score": score[0]}
     if picks_up:
         expected["picks up"] = picks_up

@@ -256,6 +256,9 @@ bool Game::handleReplayEvent(const sf::Event& event)
     if (event.type == sf::Event::Closed ||
         (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Escape))
     {
+        // A replay cut short saves no score: the recorded run never stopped there.
+        if (!m_replayOutcome)
+            m_mainState->setSavesScores(false);
         m_gameStateManager.shutdown();
         m_window.close();
         return false;
@@ -367,6 +370,7 @@ void Game::createWindow(const std::string& title)
         m_window.create(sf::VideoMode::getDesktopMode(), title, sf::Style::Fullscreen);
     else
         m_window.create(sf::VideoMode(m_width, m_height, 32), title, sf::Style::Default);
+    m_window.setFramerateLimit(m_frameLimit);
 }
 
 bool Game::isIdle() const

@@ -47,12 +47,17 @@ public:
     /// choice is saved only when the player switches with F11. Call before run().
     void chooseFullScreen(bool fullScreen);
 
+    /// Draws at most framesPerSecond frames a second from now on (0: as many as the machine can), with
+    /// SFML's sleep between frames: recordings made at a steady rate. Call before run().
+    void limitFrameRate(unsigned int framesPerSecond) { m_frameLimit = framesPerSecond; }
+
     /// Records every run into file from now on (see RunRecorder); call before run().
     void recordRunsTo(const std::filesystem::path& file) { m_recorder = std::make_unique<RunRecorder>(file); }
     /// Makes run() replay the recording file instead of a run played now: the window opens on the run and
     /// the recorded input, frame times and focus changes drive it at the recorded pace; the keyboard, the
-    /// pads and the focus of now are not played, but Escape or closing the window quits. A run that ends
-    /// goes to the end screen and saves its score as the recorded one did. Call before run().
+    /// pads and the focus of now are not played, but Escape or closing the window quits (a replay cut short
+    /// saves no score). A run that ends goes to the end screen and saves its score as the recorded one did;
+    /// a recording that ran out during its run leaves the run standing. Call before run().
     void replayRunFrom(const std::filesystem::path& file) { m_replayFile = file; }
     /// After run(): why the recording could not be replayed (to the end); empty when it could.
     const std::string& getReplayError() const { return m_replayError; }
@@ -135,6 +140,7 @@ private:
     /// Fits the states' m_width x m_height picture into the window, whatever its size.
     Letterbox m_letterbox;
     bool m_fullScreen = false;
+    unsigned int m_frameLimit = 0;
     std::shared_ptr<MainState> m_mainState;
     /// Set by recordRunsTo.
     std::unique_ptr<RunRecorder> m_recorder;
