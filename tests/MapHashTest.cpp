@@ -1,7 +1,10 @@
 // The map hash a recording keeps covers every file the map pulls in: a changed tileset or template makes a
 // replay say that the map differs, whichever of Tiled's formats the files use.
 #include "level/MapHash.h"
+#include "core/CommandLine.h"
 #include "core/FileHash.h"
+#include "core/HeadlessRun.h"
+#include "support/Recordings.h"
 #include "support/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,4 +78,25 @@ TEST(MapHash, AMapOfNoOtherFileHashesAsItsBytesAndAnUnreadableOneHasNone)
  "tileheight": 8, "infinite": false, "tilesets": [], "layers": []})");
     EXPECT_EQ(mapHash("alone.tmj"), fyr_gd::fnv1a64OfFile("alone.tmj"));
     EXPECT_EQ(mapHash("missing.tmj"), std::nullopt);
+}
+
+TEST(MapHash, AReplayOnAChangedTemplateOrTilesetSaysThatTheMapDiffers)
+{
+    writeLevel();
+    const std::string recording = quagmoor_test::recordingText(
+        {fyr_gd::CommandLine::gameVersion(), mapHash(MAP).value_or(0), 1, {}, {}}, {{0.02f, {}}});
+    for (const auto& [path, text] : LEVEL_FILES)
+    {
+        if (path == MAP.generic_string())
+            continue;
+        writeFileAtUtf8Path(path, text + "\n");
+        fyr_gd::HeadlessRun replay(MAP);
+        std::istringstream in(recording);
+        EXPECT_FALSE(replay.play(in)) << path;
+        EXPECT_NE(replay.getError().find("the recording was made on another map than level/moor.tmj or its "
+                                         "tilesets and templates"),
+                  std::string::npos)
+            << path << ": " << replay.getError();
+        writeFileAtUtf8Path(path, text);
+    }
 }
