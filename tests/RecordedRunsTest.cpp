@@ -4,10 +4,12 @@
 #include "core/HeadlessRun.h"
 #include "gameplay/PowerUpManager.h"
 #include "objects/GameObject.h"
+#include "physics/PhysicsManager.h"
 #include "support/StreamCapture.h"
 #include "support/TestWorkspace.h"
 
 #include <SFML/System/Err.hpp>
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -88,10 +90,19 @@ TEST_P(RecordedRun, ReplaysToTheOutcomeItsRecordedRunEndedWith)
     const nlohmann::json& outcome = expected.at("outcome");
 
     const std::string map = expected.value("map", std::string());
+    // Every body keeps the angle 0, so Box2D's sinf and cosf see only 0, where every libm agrees exactly.
+    int turnedBodies = 0;
     HeadlessRun replay(map.empty() ? std::filesystem::path()
                                    : replaysFolder() / std::filesystem::u8path(map));
     PickUpCounter counter;
-    replay.setFrameObserver([&counter](const fyr_gd::MainState&) { counter.afterFrame(); });
+    replay.setFrameObserver(
+        [&](const fyr_gd::MainState&)
+        {
+            counter.afterFrame();
+            for (const b2Body* body = fyr_gd::PhysicsManager::getWorld()->GetBodyList(); body != nullptr;
+                 body = body->GetNext())
+                turnedBodies += body->GetAngle() != 0.f || body->GetAngularVelocity() != 0.f;
+        });
     quagmoor_test::StreamCapture quiet(sf::err());
     ASSERT_TRUE(replay.play(replaysFolder() / (name + ".rec"))) << replay.getError();
     const fyr_gd::RunOutcome& replayed = replay.getOutcome();
@@ -105,6 +116,7 @@ TEST_P(RecordedRun, ReplaysToTheOutcomeItsRecordedRunEndedWith)
     EXPECT_EQ(replayed.playerPosition.y, outcome.at("position").at("y").get<float>());
     EXPECT_EQ(replay.getMismatch(), "");
     EXPECT_EQ(replay.getNote(), "");
+    EXPECT_EQ(turnedBodies, 0) << "frames times bodies that turned";
     for (const std::string& kind : expected.value("picks up", std::vector<std::string>{}))
         EXPECT_GT(counter.pickUps(kind), 0) << "no " << kind << " power-up picked up";
 }
