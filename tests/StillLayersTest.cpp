@@ -181,7 +181,12 @@ TEST_F(ShippedLevel, CrossingTheLevelKeepsAFewPicturesAndShowsAChunkComposedAgai
     for (const sf::Vector2f centre : path)
     {
         m_window.setView(sf::View(centre, {800.f, 600.f}));
-        runs[0]->drawTo(m_window);
+        // The far corner shows the last column and row of chunks, narrower than the others: the level's
+        // 3200 x 1600 pixels are no multiple of the chunks' 458 x 400.
+        if (centre == sf::Vector2f(2800.f, 1300.f))
+            EXPECT_EQ(differingPixels(composed(), layerByLayer()), 0);
+        else
+            runs[0]->drawTo(m_window);
         mostCanvases = std::max(mostCanvases, runs[0]->canvasCount());
     }
     // The level is cut into chunks of 458 x 400, of which a view of 800 x 600 touches at most 3 x 3: the
