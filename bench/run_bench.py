@@ -6,10 +6,11 @@ The game starts from the title screen, a run is entered with Space, and a fixed 
 in all eight directions with dashes takes the camera across the map. An "r" opens every step: it does
 nothing during a run, and after a lost run it leads back to the title screen, where the step's dash key
 starts the next run; so the script always plays. Then the window is closed as a window manager does, and
-the floor program (bench/floor.cpp) runs twice in the same X server: with one window-sized quad per drawn tile
-layer of the map (what drawing the layers one by one costs) and with one quad (the least a frame that fills
-the window can cost). The figures go to bench/results/latest.json and the frame times over the run to
-bench/results/latest.png.
+the floor program (bench/floor.cpp) runs three times in the same X server: with one window-sized quad per drawn
+tile layer of the map (what drawing the layers one by one costs), with one quad (the least a frame that fills
+the window can cost), and with one quad out of a picture the size of the level (the least a frame costs that
+shows the level from pictures of it, as the game draws its ground). The figures go to
+bench/results/latest.json and the frame times over the run to bench/results/latest.png.
 """
 
 import argparse
@@ -75,13 +76,15 @@ class PeakMemory:
 
 
 def drawn_tile_layers():
-    """The map's tile layers that hold tiles and are drawn, and the image of its first tileset."""
+    """The map's tile layers that hold tiles and are drawn, the image of its first tileset and the level's size
+    in pixels."""
     assets = os.path.join(e2e.source_dir(), "assets")
     with open(os.path.join(assets, "map2.0.tmj"), encoding="utf-8") as f:
         level = json.load(f)
     layers = [layer["name"] for layer in level["layers"]
               if layer.get("type") == "tilelayer" and layer["name"] in DRAW_LAYERS and any(layer.get("data", []))]
-    return layers, os.path.join(assets, level["tilesets"][0]["image"])
+    size = (level["width"] * level["tilewidth"], level["height"] * level["tileheight"])
+    return layers, os.path.join(assets, level["tilesets"][0]["image"]), size
 
 
 def play(game):
@@ -104,13 +107,14 @@ def play(game):
     return time.monotonic() - started
 
 
-def run_floor(game, binary, folder, quads, texture):
-    """Runs the floor program with quads quads in the game's X server; returns (its events, its peak memory in
-    MiB)."""
-    trace = os.path.join(folder, f"floor-{quads}.json")
+def run_floor(game, binary, folder, quads, texture, picture=None):
+    """Runs the floor program with quads quads in the game's X server, out of a picture of size picture
+    (width, height) if one is given; returns (its events, its peak memory in MiB)."""
+    trace = os.path.join(folder, f"floor-{quads}{'-picture' if picture else ''}.json")
     env = dict(os.environ, DISPLAY=game.xvfb.name)
     env.pop("WAYLAND_DISPLAY", None)
-    process = subprocess.Popen([binary, texture, str(quads), str(FLOOR_SECONDS), trace], cwd=folder,
+    size = [f"{picture[0]}x{picture[1]}"] if picture else []
+    process = subprocess.Popen([binary, texture, str(quads), str(FLOOR_SECONDS), trace, *size], cwd=folder,
                                env=env, stdin=subprocess.DEVNULL)
     memory = PeakMemory(process.pid)
     status = process.wait(timeout=FLOOR_SECONDS + 60)
@@ -120,9 +124,10 @@ def run_floor(game, binary, folder, quads, texture):
     return summary.read_trace(trace), peak
 
 
-def write_plot(results_dir, game_frames, floor_frames, one_quad_frames):
-    """Frame times over the run, game and both floors on one time axis from the start of each."""
-    data = {"game": game_frames, "floor": floor_frames, "floor-one-quad": one_quad_frames}
+def write_plot(results_dir, game_frames, floor_frames, one_quad_frames, picture_frames):
+    """Frame times over the run, game and the floors on one time axis from the start of each."""
+    data = {"game": game_frames, "floor": floor_frames, "floor-one-quad": one_quad_frames,
+            "floor-picture": picture_frames}
     for name, frame_list in data.items():
         origin = frame_list[0].start_us if frame_list else 0
         with open(os.path.join(results_dir, f"latest-{name}.dat"), "w", encoding="ascii") as f:
@@ -138,7 +143,8 @@ set logscale y
 set grid
 plot '{os.path.join(results_dir, "latest-game.dat")}' using 1:2 with points pt 7 ps 0.3 title 'game (frames of play)', \\
      '{os.path.join(results_dir, "latest-floor.dat")}' using 1:2 with points pt 7 ps 0.3 title 'floor (a quad per tile layer)', \\
-     '{os.path.join(results_dir, "latest-floor-one-quad.dat")}' using 1:2 with points pt 7 ps 0.3 title 'floor (one quad)'
+     '{os.path.join(results_dir, "latest-floor-one-quad.dat")}' using 1:2 with points pt 7 ps 0.3 title 'floor (one quad)', \\
+     '{os.path.join(results_dir, "latest-floor-picture.dat")}' using 1:2 with points pt 7 ps 0.3 title 'floor (one quad of a level-sized picture)'
 """
     subprocess.run(["gnuplot"], input=script.encode(), check=True)
 
@@ -162,16 +168,20 @@ def report(results):
     if "frame_ms" in floor:
         lines.append("       frame ms  " + "  ".join(f"{k} {fmt(v)}" for k, v in floor["frame_ms"].items()))
     one, one_ratio = results["floor_one_quad"], results["ratio_one_quad"]
-    lines.append(f"floor of one quad: {one['frames']} frames, {fmt(one.get('fps'), 1)} FPS, "
-                 f"peak memory {fmt(one['peak_memory_mib'], 1)} MiB")
-    if "frame_ms" in one:
-        lines.append("       frame ms  " + "  ".join(f"{k} {fmt(v)}" for k, v in one["frame_ms"].items()))
+    picture, picture_ratio = results["floor_picture"], results["ratio_picture"]
+    for name, one_floor in (("floor of one quad", one), (f"floor of one quad of a {picture['picture']} picture", picture)):
+        lines.append(f"{name}: {one_floor['frames']} frames, {fmt(one_floor.get('fps'), 1)} FPS, "
+                     f"peak memory {fmt(one_floor['peak_memory_mib'], 1)} MiB")
+        if "frame_ms" in one_floor:
+            lines.append("       frame ms  " + "  ".join(f"{k} {fmt(v)}" for k, v in one_floor["frame_ms"].items()))
     lines.append(f"ratio game/floor: p50 {fmt(ratio['p50'], 2)} (target <= {TARGETS['p50']}), "
                  f"p99 {fmt(ratio['p99'], 2)} (target <= {TARGETS['p99']}); targets met: {results['targets_met']}")
     lines.append(f"ratio game/floor of one quad: p50 {fmt(one_ratio['p50'], 2)} (target <= {ONE_QUAD_TARGETS['p50']}), "
                  f"p99 {fmt(one_ratio['p99'], 2)} (target <= {ONE_QUAD_TARGETS['p99']}), peak memory "
                  f"{fmt(one_ratio['peak_memory'], 2)} (target <= {ONE_QUAD_TARGETS['peak_memory']}); "
                  f"targets met: {results['one_quad_targets_met']}")
+    lines.append(f"ratio game/floor of a level-sized picture: p50 {fmt(picture_ratio['p50'], 2)}, "
+                 f"p99 {fmt(picture_ratio['p99'], 2)}, peak memory {fmt(picture_ratio['peak_memory'], 2)}")
     lines.append(f"load average before/after: {results['machine']['loadavg_before']} / "
                  f"{results['machine']['loadavg_after']} on {results['machine']['cpus']} CPUs")
     return "\n".join(lines)
@@ -184,7 +194,7 @@ def main():
     args = parser.parse_args()
     build_dir = os.path.abspath(args.build_dir)
     os.makedirs(args.results, exist_ok=True)
-    layers, texture = drawn_tile_layers()
+    layers, texture, level_size = drawn_tile_layers()
     loadavg_before = os.getloadavg()
 
     with e2e.GameSession(binary=os.path.join(build_dir, "quagmoor")) as game:
@@ -199,6 +209,7 @@ def main():
         floor_binary = os.path.join(build_dir, "quagmoor_floor")
         floor_events, floor_peak = run_floor(game, floor_binary, game.folder, len(layers), texture)
         one_quad_events, one_quad_peak = run_floor(game, floor_binary, game.folder, 1, texture)
+        picture_events, picture_peak = run_floor(game, floor_binary, game.folder, 1, texture, level_size)
 
     game_summary = summary.summarise_game(runtime, startup)
     game_summary.update(peak_memory_mib=game_peak, scripted_seconds=played)
@@ -209,12 +220,18 @@ def main():
     one_quad_summary.update(peak_memory_mib=one_quad_peak, layers=1, layer_names=["one quad"])
     one_quad_ratio = summary.ratios(game_summary, one_quad_summary)
     one_quad_ratio["peak_memory"] = game_peak / one_quad_peak if one_quad_peak > 0 else None
+    picture_summary = summary.summarise_floor(picture_events)
+    picture_summary.update(peak_memory_mib=picture_peak, layers=1, layer_names=["one quad of a picture"],
+                           picture=f"{level_size[0]}x{level_size[1]}")
+    picture_ratio = summary.ratios(game_summary, picture_summary)
+    picture_ratio["peak_memory"] = game_peak / picture_peak if picture_peak > 0 else None
     results = {
         "game": game_summary, "floor": floor_summary, "ratio": ratio, "targets": TARGETS,
         "targets_met": all(ratio[p] is not None and ratio[p] <= TARGETS[p] for p in TARGETS),
         "floor_one_quad": one_quad_summary, "ratio_one_quad": one_quad_ratio, "one_quad_targets": ONE_QUAD_TARGETS,
         "one_quad_targets_met": all(one_quad_ratio[k] is not None and one_quad_ratio[k] <= ONE_QUAD_TARGETS[k]
                                     for k in ONE_QUAD_TARGETS),
+        "floor_picture": picture_summary, "ratio_picture": picture_ratio,
         "machine": {"cpus": os.cpu_count(), "loadavg_before": [round(x, 2) for x in loadavg_before],
                     "loadavg_after": [round(x, 2) for x in os.getloadavg()]},
     }
@@ -222,7 +239,7 @@ def main():
         json.dump(results, f, indent=2)
         f.write("\n")
     write_plot(args.results, [f for f in summary.frames(runtime) if f.is_gameplay()], summary.frames(floor_events),
-               summary.frames(one_quad_events))
+               summary.frames(one_quad_events), summary.frames(picture_events))
     print(report(results))
     print(f"written: {os.path.join(args.results, 'latest.json')}, {os.path.join(args.results, 'latest.png')}")
     return 0

@@ -40,8 +40,18 @@ class FloorProgramTest(unittest.TestCase):
         self.assertGreater(floor["seconds"], 1.0)
         self.assertLess(floor["seconds"], 10.0)
 
+    def test_a_quad_out_of_a_level_sized_picture_is_drawn_and_traced_too(self):
+        xvfb = e2e.Xvfb(os.path.join(self.folder.name, "xvfb.log"))
+        self.addCleanup(xvfb.stop)
+        trace = os.path.join(self.folder.name, "floor.json")
+        result = self.run_floor(TEXTURE, "1", "1.0", trace, "3200x1600", display=xvfb.name)
+        self.assertEqual(result.returncode, 0, result.stdout.decode(errors="replace"))
+        self.assertGreater(summary.summarise_floor(summary.read_trace(trace))["frames"], 1)
+
     def test_wrong_arguments_are_refused_before_a_window_opens(self):
-        cases = [(), (TEXTURE, "3", "1"), (TEXTURE, "-1", "1", "floor.json"), (TEXTURE, "3", "0", "floor.json")]
+        cases = [(), (TEXTURE, "3", "1"), (TEXTURE, "-1", "1", "floor.json"), (TEXTURE, "3", "0", "floor.json"),
+                 (TEXTURE, "1", "1", "floor.json", "3200"), (TEXTURE, "1", "1", "floor.json", "3200x1600px"),
+                 (TEXTURE, "1", "1", "floor.json", "640x480"), (TEXTURE, "1", "1", "floor.json", "x", "y")]
         for args in cases:
             with self.subTest(args=args):
                 result = self.run_floor(*args)

@@ -14,6 +14,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,8 +81,8 @@ protected:
             for (const auto& tiles : components<TileLayerRenderComponent>())
                 if (tiles->getTileLayer().name == drawLayer)
                     run.push_back(&tiles->getTileLayer());
-        const StillLayersRenderComponent chunks(*m_tileMap, m_window, "Floor", run,
-                                                StillLayersRenderComponent::Backdrop::Black, chunkLimit);
+        StillLayersRenderComponent chunks(*m_tileMap, m_window, "Floor", run,
+                                          StillLayersRenderComponent::Backdrop::Black, chunkLimit);
         EXPECT_GT(chunks.chunkCount(), 1u);
         return frame([&] { chunks.drawTo(m_window); });
     }
@@ -140,21 +141,61 @@ int differingPixels(const sf::Image& a, const sf::Image& b)
 
 } // namespace
 
-TEST_F(ShippedLevel, ItsGroundIsComposedIntoOnePicture)
+TEST_F(ShippedLevel, ItsGroundIsComposedChunkByChunkAsTheViewReachesIt)
 {
     // Floor and Background over the cleared window are one run; Top, a few trees over the characters, is
     // less to fill tile by tile than as a picture of the whole level.
     const auto runs = components<StillLayersRenderComponent>();
     ASSERT_EQ(runs.size(), 1u);
-    // 3200 x 1600 pixels fit into one texture of every driver the game runs on.
-    EXPECT_EQ(runs[0]->chunkCount(), 1u);
     for (const auto& tiles : components<TileLayerRenderComponent>())
     {
         const std::string& name = tiles->getTileLayer().name;
         EXPECT_EQ(tiles->isComposed(), name == "Floor" || name == "Background") << name;
     }
+    // The level starts without composing anything; the first frame composes what it shows.
+    EXPECT_GT(runs[0]->chunkCount(), 1u);
+    EXPECT_EQ(runs[0]->compositionCount(), 0u);
     m_window.create(sf::VideoMode(800, 600), "Still layers", sf::Style::None);
     m_window.setView(sf::View({1200.f, 700.f}, {800.f, 600.f}));
+    EXPECT_EQ(differingPixels(composed(), layerByLayer()), 0);
+    EXPECT_EQ(runs[0]->compositionCount(), runs[0]->visibleChunkCount(m_window.getView()));
+}
+
+TEST_F(ShippedLevel, CrossingTheLevelKeepsAFewPicturesAndShowsAChunkComposedAgainExactly)
+{
+    const auto runs = components<StillLayersRenderComponent>();
+    ASSERT_EQ(runs.size(), 1u);
+    m_window.create(sf::VideoMode(800, 600), "Still layers", sf::Style::None);
+    const sf::Vector2f start(400.f, 300.f);
+    // Right along the top, down, left along the bottom and back up to the start, in steps of 100 pixels.
+    std::vector<sf::Vector2f> path;
+    for (float x = 400.f; x <= 2800.f; x += 100.f)
+        path.push_back({x, 300.f});
+    for (float y = 400.f; y <= 1300.f; y += 100.f)
+        path.push_back({2800.f, y});
+    for (float x = 2700.f; x >= 400.f; x -= 100.f)
+        path.push_back({x, 1300.f});
+    for (float y = 1200.f; y >= 300.f; y -= 100.f)
+        path.push_back({400.f, y});
+    std::size_t mostCanvases = 0;
+    for (const sf::Vector2f centre : path)
+    {
+        m_window.setView(sf::View(centre, {800.f, 600.f}));
+        // The far corner shows the last column and row of chunks, narrower than the others: the level's
+        // 3200 x 1600 pixels are no multiple of the chunks' 458 x 400.
+        if (centre == sf::Vector2f(2800.f, 1300.f))
+            EXPECT_EQ(differingPixels(composed(), layerByLayer()), 0);
+        else
+            runs[0]->drawTo(m_window);
+        mostCanvases = std::max(mostCanvases, runs[0]->canvasCount());
+    }
+    // The level is cut into chunks of 458 x 400, of which a view of 800 x 600 touches at most 3 x 3: the
+    // pictures kept never outnumber those, however far the view goes.
+    EXPECT_EQ(mostCanvases, 9u);
+    EXPECT_LT(mostCanvases, runs[0]->chunkCount());
+    // The start's chunks gave their canvases up on the way and were composed again on the way back.
+    EXPECT_GT(runs[0]->compositionCount(), runs[0]->chunkCount());
+    ASSERT_EQ(path.back(), start);
     EXPECT_EQ(differingPixels(composed(), layerByLayer()), 0);
 }
 

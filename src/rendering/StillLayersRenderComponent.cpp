@@ -3,7 +3,7 @@
 #include "objects/EventBus.h"
 #include "rendering/TileGeometry.h"
 
-#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
@@ -35,41 +35,22 @@ sf::IntRect pixelsOf(const std::vector<const TileLayer*>& layers)
     return {x, y, static_cast<int>(std::ceil(right)) - x, static_cast<int>(std::ceil(bottom)) - y};
 }
 
-bool anyTileIn(const std::vector<const TileLayer*>& layers, const sf::FloatRect& area)
+/// The chunks, of side size along one axis from start, that a span from low to high can reach into.
+std::pair<int, int> chunkSpan(float low, float high, int start, int size, int count)
 {
-    for (const TileLayer* layer : layers)
-        for (const TileSprite& tile : layer->tiles)
-            if (tile.sprite->getGlobalBounds().intersects(area))
-                return true;
-    return false;
+    const int first =
+        static_cast<int>(std::floor((low - static_cast<float>(start)) / static_cast<float>(size)));
+    const int last =
+        static_cast<int>(std::floor((high - static_cast<float>(start)) / static_cast<float>(size)));
+    return {std::max(first, 0), std::min(last, count - 1)};
 }
 
-/// Draws the tiles of layers that reach into area, layer after layer, each in cell order: a batch ends
-/// wherever the texture changes, so the order is exactly the tiles' own.
-void drawInOrder(sf::RenderTarget& target, const std::vector<const TileLayer*>& layers,
-                 const sf::FloatRect& area)
+/// The most chunks of size a view showing visible can touch at once.
+std::size_t chunksOneViewTouches(const sf::FloatRect& visible, const sf::Vector2i& size)
 {
-    sf::VertexArray batch(sf::Triangles);
-    const sf::Texture* texture = nullptr;
-    auto flush = [&]()
-    {
-        if (batch.getVertexCount() > 0)
-            target.draw(batch, sf::RenderStates(texture));
-        batch.clear();
-    };
-    for (const TileLayer* layer : layers)
-        for (const TileSprite& tile : layer->tiles)
-        {
-            if (!tile.sprite->getGlobalBounds().intersects(area))
-                continue;
-            if (tile.sprite->getTexture() != texture)
-            {
-                flush();
-                texture = tile.sprite->getTexture();
-            }
-            appendQuad(batch, *tile.sprite);
-        }
-    flush();
+    const auto across = [](float length, int side)
+    { return static_cast<std::size_t>(std::ceil(length / static_cast<float>(side))) + 1; };
+    return across(visible.width, size.x) * across(visible.height, size.y);
 }
 } // namespace
 
@@ -79,12 +60,7 @@ StillLayersRenderComponent::StillLayersRenderComponent(GameObject& gameObject, s
                                                        Backdrop backdrop, unsigned chunkLimit)
     : IRenderComponent(gameObject, renderWindow), m_drawLayer(std::move(drawLayer)), m_backdrop(backdrop)
 {
-    // With the window's OpenGL context active the render textures draw through framebuffers of that
-    // context; without one, each would make a context of its own, which costs a software rasteriser tens
-    // of milliseconds.
-    if (renderWindow.isOpen() && !renderWindow.setActive(true))
-        sf::err() << "Could not activate the window to compose the level's still layers\n";
-    compose(layers, pixelsOf(layers), chunkLimit);
+    split(layers, chunkLimit);
     EventBus::getInstance().fireEvent(std::make_shared<RenderableCreateEvent>(*this, m_drawLayer));
 }
 
@@ -93,45 +69,50 @@ StillLayersRenderComponent::~StillLayersRenderComponent()
     EventBus::getInstance().fireEvent(std::make_shared<RenderableDestroyEvent>(*this, m_drawLayer));
 }
 
-void StillLayersRenderComponent::compose(const std::vector<const TileLayer*>& layers, const sf::IntRect& area,
-                                         unsigned chunkLimit)
+void StillLayersRenderComponent::split(const std::vector<const TileLayer*>& layers, unsigned chunkLimit)
 {
+    const sf::IntRect area = pixelsOf(layers);
     if (area.width <= 0 || area.height <= 0)
         return;
     // The area is split evenly into chunks of nearly one size, none larger than the driver allows.
-    const unsigned maximum = sf::Texture::getMaximumSize();
-    const int largest = static_cast<int>(chunkLimit == 0 ? maximum : std::min(chunkLimit, maximum));
+    const int largest = static_cast<int>(std::min(chunkLimit, sf::Texture::getMaximumSize()));
     const int columns = (area.width + largest - 1) / largest;
     const int rows = (area.height + largest - 1) / largest;
-    const sf::Vector2i side((area.width + columns - 1) / columns, (area.height + rows - 1) / rows);
-    for (int top = area.top; top < area.top + area.height; top += side.y)
-        for (int left = area.left; left < area.left + area.width; left += side.x)
+    m_chunkSize = {(area.width + columns - 1) / columns, (area.height + rows - 1) / rows};
+    std::vector<Chunk> grid(static_cast<std::size_t>(columns * rows));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
         {
-            const sf::IntRect pixels(left, top, std::min(side.x, area.left + area.width - left),
-                                     std::min(side.y, area.top + area.height - top));
-            const sf::FloatRect world(pixels);
-            if (!anyTileIn(layers, world))
-                continue;
-            // Each chunk keeps the render texture it was composed in: copying it into a plain texture
-            // would wait for the software rasteriser and cost more than composing it.
-            auto chunk = std::make_unique<Chunk>();
-            if (!chunk->canvas.create(static_cast<unsigned>(pixels.width),
-                                      static_cast<unsigned>(pixels.height)))
-            {
-                sf::err() << "Could not compose the level's still layers\n";
-                m_chunks.clear();
-                return;
-            }
-            // Over black the canvas starts as the cleared window does; otherwise it starts empty and the
-            // tiles' alpha blending leaves premultiplied colour in it.
-            chunk->canvas.clear(m_backdrop == Backdrop::Black ? sf::Color::Black : sf::Color::Transparent);
-            chunk->canvas.setView(sf::View(world));
-            drawInOrder(chunk->canvas, layers, world);
-            chunk->canvas.display();
-            chunk->sprite.setTexture(chunk->canvas.getTexture(), true);
-            chunk->sprite.setPosition(world.left, world.top);
-            m_chunks.push_back(std::move(chunk));
+            const int left = area.left + column * m_chunkSize.x;
+            const int top = area.top + row * m_chunkSize.y;
+            grid[static_cast<std::size_t>(row * columns + column)].pixels = {
+                left, top, std::min(m_chunkSize.x, area.left + area.width - left),
+                std::min(m_chunkSize.y, area.top + area.height - top)};
         }
+    // Each chunk keeps the tiles that reach into it, layer after layer, each in cell order: a batch ends
+    // wherever the texture changes, so the order is exactly the tiles' own.
+    for (const TileLayer* layer : layers)
+        for (const TileSprite& tile : layer->tiles)
+        {
+            const sf::FloatRect bounds = tile.sprite->getGlobalBounds();
+            const auto [firstColumn, lastColumn] =
+                chunkSpan(bounds.left, bounds.left + bounds.width, area.left, m_chunkSize.x, columns);
+            const auto [firstRow, lastRow] =
+                chunkSpan(bounds.top, bounds.top + bounds.height, area.top, m_chunkSize.y, rows);
+            for (int row = firstRow; row <= lastRow; ++row)
+                for (int column = firstColumn; column <= lastColumn; ++column)
+                {
+                    Chunk& chunk = grid[static_cast<std::size_t>(row * columns + column)];
+                    if (!bounds.intersects(sf::FloatRect(chunk.pixels)))
+                        continue;
+                    if (chunk.batches.empty() || chunk.batches.back().texture != tile.sprite->getTexture())
+                        chunk.batches.push_back({tile.sprite->getTexture(), sf::VertexArray(sf::Triangles)});
+                    appendQuad(chunk.batches.back().vertices, *tile.sprite);
+                }
+        }
+    for (Chunk& chunk : grid)
+        if (!chunk.batches.empty())
+            m_chunks.push_back(std::move(chunk));
 }
 
 void StillLayersRenderComponent::draw()
@@ -139,16 +120,83 @@ void StillLayersRenderComponent::draw()
     drawTo(m_renderWindow);
 }
 
-void StillLayersRenderComponent::drawTo(sf::RenderTarget& target) const
+void StillLayersRenderComponent::drawTo(sf::RenderTarget& target)
 {
-    // Over black the chunks are opaque and replace what is there; otherwise their colour is premultiplied.
-    const sf::BlendMode blend = m_backdrop == Backdrop::Black
-                                    ? sf::BlendNone
-                                    : sf::BlendMode(sf::BlendMode::One, sf::BlendMode::OneMinusSrcAlpha);
+    if (m_failed)
+        return;
+    ++m_frame;
     const sf::FloatRect visible = worldRectOf(target.getView());
-    for (const auto& chunk : m_chunks)
-        if (chunk->sprite.getGlobalBounds().intersects(visible))
-            target.draw(chunk->sprite, sf::RenderStates(blend));
+    std::vector<Chunk*> shown;
+    for (Chunk& chunk : m_chunks)
+        if (sf::FloatRect(chunk.pixels).intersects(visible))
+        {
+            chunk.lastDrawn = m_frame;
+            shown.push_back(&chunk);
+        }
+    // Canvases are made with the target's OpenGL context active, so they draw through framebuffers of that
+    // context; without one, each would make a context of its own, which costs a software rasteriser tens of
+    // milliseconds.
+    if (std::any_of(shown.begin(), shown.end(),
+                    [](const Chunk* chunk) { return chunk->canvas == nullptr; }) &&
+        !target.setActive(true))
+        sf::err() << "Could not activate the window to compose the level's still layers\n";
+    for (Chunk* chunk : shown)
+        if (chunk->canvas == nullptr && !compose(*chunk, *canvasFor(visible)))
+        {
+            sf::err() << "Could not compose the level's still layers\n";
+            m_failed = true;
+            return;
+        }
+    // Over black the chunks are opaque and replace what is there; otherwise their colour is premultiplied.
+    const sf::RenderStates states(m_backdrop == Backdrop::Black
+                                      ? sf::BlendNone
+                                      : sf::BlendMode(sf::BlendMode::One, sf::BlendMode::OneMinusSrcAlpha));
+    sf::Sprite picture;
+    for (const Chunk* chunk : shown)
+    {
+        picture.setTexture(chunk->canvas->texture.getTexture());
+        picture.setTextureRect({0, 0, chunk->pixels.width, chunk->pixels.height});
+        picture.setPosition(static_cast<float>(chunk->pixels.left), static_cast<float>(chunk->pixels.top));
+        target.draw(picture, states);
+    }
+}
+
+StillLayersRenderComponent::Canvas* StillLayersRenderComponent::canvasFor(const sf::FloatRect& visible)
+{
+    if (m_canvases.size() < std::min(m_chunks.size(), chunksOneViewTouches(visible, m_chunkSize)))
+        return m_canvases.emplace_back(std::make_unique<Canvas>()).get();
+    // Every canvas is taken; the view cannot touch them all, so one holds a chunk out of sight.
+    Canvas* oldest = nullptr;
+    for (const auto& canvas : m_canvases)
+        if (canvas->chunk->lastDrawn != m_frame &&
+            (oldest == nullptr || canvas->chunk->lastDrawn < oldest->chunk->lastDrawn))
+            oldest = canvas.get();
+    if (oldest == nullptr)
+        return m_canvases.emplace_back(std::make_unique<Canvas>()).get();
+    oldest->chunk->canvas = nullptr;
+    oldest->chunk = nullptr;
+    return oldest;
+}
+
+bool StillLayersRenderComponent::compose(Chunk& chunk, Canvas& canvas)
+{
+    if (canvas.texture.getSize() == sf::Vector2u() &&
+        !canvas.texture.create(static_cast<unsigned>(m_chunkSize.x), static_cast<unsigned>(m_chunkSize.y)))
+        return false;
+    // Over black the canvas starts as the cleared window does; otherwise it starts empty and the tiles'
+    // alpha blending leaves premultiplied colour in it.
+    canvas.texture.clear(m_backdrop == Backdrop::Black ? sf::Color::Black : sf::Color::Transparent);
+    // The chunk's pixels are the canvas's top-left part, one to one.
+    canvas.texture.setView(
+        sf::View(sf::FloatRect(static_cast<float>(chunk.pixels.left), static_cast<float>(chunk.pixels.top),
+                               static_cast<float>(m_chunkSize.x), static_cast<float>(m_chunkSize.y))));
+    for (const Batch& batch : chunk.batches)
+        canvas.texture.draw(batch.vertices, sf::RenderStates(batch.texture));
+    canvas.texture.display();
+    canvas.chunk = &chunk;
+    chunk.canvas = &canvas;
+    ++m_compositions;
+    return true;
 }
 
 std::size_t StillLayersRenderComponent::visibleChunkCount(const sf::View& view) const
@@ -156,7 +204,7 @@ std::size_t StillLayersRenderComponent::visibleChunkCount(const sf::View& view) 
     const sf::FloatRect visible = worldRectOf(view);
     return static_cast<std::size_t>(std::count_if(
         m_chunks.begin(), m_chunks.end(),
-        [&visible](const auto& chunk) { return chunk->sprite.getGlobalBounds().intersects(visible); }));
+        [&visible](const Chunk& chunk) { return sf::FloatRect(chunk.pixels).intersects(visible); }));
 }
 
 } // namespace fyr_gd

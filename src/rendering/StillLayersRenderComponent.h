@@ -6,6 +6,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 #include <memory>
 #include <string>
@@ -14,13 +15,17 @@
 namespace fyr_gd
 {
 
-/// Draws a run of tile layers whose pictures never change as a few large pictures, composed once at
-/// construction in chunks no larger than the GL driver's largest texture, of which each frame draws only
-/// those the view touches (and of those only what the view shows). The layers are composed one after the
-/// other, each cell by cell in Tiled's right-down order, so tiles that overlap inside a layer lie as Tiled
-/// lays them. Over a black backdrop (the first thing a frame draws on the cleared window) the pixels are
-/// exactly those of drawing the layers one by one; over anything else the chunks hold premultiplied colour,
-/// which is exact for opaque tiles of layers at full opacity.
+/// Draws a run of tile layers whose pictures never change as a few large pictures. The run's area is split
+/// into chunks; a chunk is composed the first time a view shows it, and each frame draws only the chunks the
+/// view touches (and of those only what the view shows). The pictures live in a few canvases, as many as
+/// the chunks one view can touch: a chunk out of sight gives its canvas up, the one drawn longest ago first,
+/// and is composed again when it comes back. So the level starts without composing what nobody sees yet, and
+/// a large level costs the memory of a few screens, not of its whole area.
+///
+/// The layers are composed one after the other, each cell by cell in Tiled's right-down order, so tiles
+/// that overlap inside a layer lie as Tiled lays them. Over a black backdrop (the first thing a frame draws
+/// on the cleared window) the pixels are exactly those of drawing the layers one by one; over anything else
+/// the chunks hold premultiplied colour, which is exact for opaque tiles of layers at full opacity.
 class StillLayersRenderComponent : public IRenderComponent
 {
 public:
@@ -33,35 +38,80 @@ public:
         Anything
     };
 
-    /// Composes layers (in drawing order; not kept) and registers in drawLayer with the SpriteManager. A
-    /// chunk is at most chunkLimit pixels wide and high (0: the driver's largest texture, so most levels are
-    /// one chunk: each chunk is a render texture of its own, whose making costs more than drawing into it).
+    /// The largest chunk side when none is asked for: a canvas of about a megabyte, of which a view of the
+    /// game's 800 x 600 touches at most nine.
+    static constexpr unsigned DEFAULT_CHUNK_LIMIT = 512;
+
+    /// Takes the tiles of layers (in drawing order; the layers are not kept) and registers in drawLayer with
+    /// the SpriteManager. The run's area is split evenly into chunks of at most chunkLimit pixels a side
+    /// (and never more than the driver's largest texture).
     StillLayersRenderComponent(GameObject& gameObject, sf::RenderWindow& renderWindow, std::string drawLayer,
                                const std::vector<const TileLayer*>& layers, Backdrop backdrop,
-                               unsigned chunkLimit = 0);
+                               unsigned chunkLimit = DEFAULT_CHUNK_LIMIT);
     ~StillLayersRenderComponent() override;
 
     void draw() override;
-    /// Draws the chunks the target's current view can see into the target.
-    void drawTo(sf::RenderTarget& target) const;
+
+    /// Draws the chunks the target's current view can see into the target, composing those not composed.
+    void drawTo(sf::RenderTarget& target);
+
     /// The number of chunks drawTo() draws for view.
     std::size_t visibleChunkCount(const sf::View& view) const;
+
     /// The number of chunks that hold something.
     std::size_t chunkCount() const { return m_chunks.size(); }
 
+    /// The number of canvases made so far: the composed pictures kept at once.
+    std::size_t canvasCount() const { return m_canvases.size(); }
+
+    /// The number of chunks composed so far, counting a chunk again each time it is composed anew.
+    std::size_t compositionCount() const { return m_compositions; }
+
 private:
-    struct Chunk
+    /// Tiles of one texture, drawn with one call.
+    struct Batch
     {
-        sf::RenderTexture canvas;
-        sf::Sprite sprite;
+        const sf::Texture* texture = nullptr;
+        sf::VertexArray vertices{sf::Triangles};
     };
 
-    void compose(const std::vector<const TileLayer*>& layers, const sf::IntRect& area, unsigned chunkLimit);
+    struct Canvas;
+
+    struct Chunk
+    {
+        sf::IntRect pixels;
+        /// The tiles that reach into the chunk, in drawing order.
+        std::vector<Batch> batches;
+        /// The canvas that holds the chunk's picture; none while it is not composed.
+        Canvas* canvas = nullptr;
+        /// The frame that last drew the chunk.
+        unsigned long lastDrawn = 0;
+    };
+
+    struct Canvas
+    {
+        sf::RenderTexture texture;
+        Chunk* chunk = nullptr;
+    };
+
+    void split(const std::vector<const TileLayer*>& layers, unsigned chunkLimit);
+    /// The canvas for a chunk about to be composed while the view shows visible: a new one while fewer exist
+    /// than such a view can touch chunks, otherwise the one whose chunk was drawn longest ago.
+    Canvas* canvasFor(const sf::FloatRect& visible);
+    /// Composes chunk into canvas; false if the canvas could not be made.
+    bool compose(Chunk& chunk, Canvas& canvas);
 
     std::string m_drawLayer;
     Backdrop m_backdrop;
-    /// Pointers, so the sprites' texture pointers stay valid.
-    std::vector<std::unique_ptr<Chunk>> m_chunks;
+    /// The size every canvas is made with: that of the largest chunk.
+    sf::Vector2i m_chunkSize;
+    std::vector<Chunk> m_chunks;
+    /// Pointers, so the chunks' canvas pointers stay valid.
+    std::vector<std::unique_ptr<Canvas>> m_canvases;
+    unsigned long m_frame = 0;
+    std::size_t m_compositions = 0;
+    /// Set once a canvas could not be made: the run is then not drawn, with one message.
+    bool m_failed = false;
 };
 
 } // namespace fyr_gd
