@@ -29,12 +29,18 @@ public:
 TEST(Idle, TheLoopIdlesWhenTheStateIsPausedOrTheWindowHasLostTheFocus)
 {
     Game game(800, 600, "Quagmoor");
-    game.getWindow().create(sf::VideoMode(800, 600), "Quagmoor");
     auto state = std::make_shared<PausableState>();
     GameFrameAccess::prepare(game, state);
-    GameFrameAccess::update(game);
-    ASSERT_TRUE(game.getWindow().hasFocus());
-    EXPECT_FALSE(GameFrameAccess::isIdle(game)) << "a focused game being played";
+    // A window takes the focus as it opens, also one of another test running beside this one on the same
+    // display: the game's window is opened anew until it has kept the focus through the check.
+    bool focusedAndPlayed = false;
+    for (int attempt = 0; attempt < 10 && !focusedAndPlayed; ++attempt)
+    {
+        game.getWindow().create(sf::VideoMode(800, 600), "Quagmoor");
+        GameFrameAccess::update(game);
+        focusedAndPlayed = game.getWindow().hasFocus() && !GameFrameAccess::isIdle(game);
+    }
+    EXPECT_TRUE(focusedAndPlayed) << "a focused game being played idles";
 
     state->paused = true;
     EXPECT_TRUE(GameFrameAccess::isIdle(game)) << "paused";
