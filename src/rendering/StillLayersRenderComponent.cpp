@@ -126,7 +126,8 @@ void StillLayersRenderComponent::drawTo(sf::RenderTarget& target)
         return;
     ++m_frame;
     const sf::FloatRect visible = worldRectOf(target.getView());
-    std::vector<Chunk*> shown;
+    std::vector<Chunk*>& shown = m_shown;
+    shown.clear();
     for (Chunk& chunk : m_chunks)
         if (sf::FloatRect(chunk.pixels).intersects(visible))
         {

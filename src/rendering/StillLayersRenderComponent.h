@@ -108,6 +108,8 @@ private:
     std::vector<Chunk> m_chunks;
     /// Pointers, so the chunks' canvas pointers stay valid.
     std::vector<std::unique_ptr<Canvas>> m_canvases;
+    /// The chunks the frame being drawn shows; kept so that a frame allocates nothing.
+    std::vector<Chunk*> m_shown;
     unsigned long m_frame = 0;
     std::size_t m_compositions = 0;
     /// Set once a canvas could not be made: the run is then not drawn, with one message.
