@@ -9,9 +9,14 @@
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
+#include "level/TileMapLoader.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace fyr_gd
 {
@@ -43,6 +48,44 @@ void writeScoreFiles(const std::string& table, const std::string& score)
     writeText("highscores.txt", table);
     writeText("score.txt", score);
 }
+
+/// A run of the shipped level (or of mapFile) and the end screen after it, as the game registers them.
+struct RunAndEnd
+{
+    explicit RunAndEnd(const std::filesystem::path& mapFile = {})
+        : main(std::make_shared<fyr_gd::MainState>(&rig.manager, &rig.game, mapFile)),
+          end(std::make_shared<EndState>(&rig.manager, &rig.game, mapFile))
+    {
+        main->setRunSeed(fyr_gd::ProcessStateTestAccess::POWER_UP_SEED);
+        rig.manager.addState("MainState", main);
+        rig.manager.addState("EndState", end);
+    }
+
+    /// Enters the run, its messages kept off the output.
+    void start()
+    {
+        StreamCapture err(sf::err());
+        rig.manager.setState("MainState");
+        ScreenRig::nextInputFrame();
+        rig.manager.update(0.f);
+    }
+    /// Presses Escape in a frame: the run asks for the end screen.
+    void escape()
+    {
+        ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
+        rig.manager.update(0.016f);
+    }
+    /// The next frame: the run is left and the end screen entered.
+    void enterEnd()
+    {
+        ScreenRig::releaseKey(sf::Keyboard::Escape);
+        rig.manager.update(0.016f);
+    }
+
+    ScreenRig rig;
+    std::shared_ptr<fyr_gd::MainState> main;
+    std::shared_ptr<EndState> end;
+};
 } // namespace
 
 TEST(EndState, ShowsTheRunsScoreAndTheTableLaidOutAroundTheViewCentre)
@@ -232,25 +275,14 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         for (const char* file : {"score.txt", "highscores.txt"})
             std::filesystem::create_directory(std::string(file) + fyr_gd::SCORE_TEMP_SUFFIX);
 
-        ScreenRig rig;
-        auto main = std::make_shared<fyr_gd::MainState>(&rig.manager, &rig.game);
-        main->setRunSeed(fyr_gd::ProcessStateTestAccess::POWER_UP_SEED);
-        auto end = std::make_shared<EndState>(&rig.manager, &rig.game);
-        rig.manager.addState("MainState", main);
-        rig.manager.addState("EndState", end);
-        {
-            StreamCapture err(sf::err());
-            rig.manager.setState("MainState");
-            ScreenRig::nextInputFrame();
-            rig.manager.update(0.f);
-        }
-        main->addPoints(12);
-        ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
-        rig.manager.update(0.016f);
+        RunAndEnd run;
+        run.start();
+        run.main->addPoints(12);
+        run.escape();
         StreamCapture writeErrors(std::cerr);
         StreamCapture readErrors(sf::err());
-        ScreenRig::releaseKey(sf::Keyboard::Escape);
-        rig.manager.update(0.016f);
+        run.enterEnd();
+        const EndState* end = run.end.get();
 
         EXPECT_EQ(writeErrors.text(), "Error opening file: highscores.txt\nError opening file: score.txt\n");
         EXPECT_EQ(Access::score(*end).getString(), "Here is your Score 12");
@@ -262,13 +294,68 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         // The next entry reads the file again once a save has worked.
         for (const char* file : {"score.txt", "highscores.txt"})
             std::filesystem::remove(std::string(file) + fyr_gd::SCORE_TEMP_SUFFIX);
-        rig.manager.setState("MainState");
-        rig.manager.update(0.f);
-        ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
-        rig.manager.update(0.016f);
-        ScreenRig::releaseKey(sf::Keyboard::Escape);
-        rig.manager.update(0.016f);
+        run.rig.manager.setState("MainState");
+        run.rig.manager.update(0.f);
+        run.escape();
+        run.enterEnd();
         EXPECT_EQ(Access::score(*end).getString(), "Here is your Score 0");
         EXPECT_EQ(readText("score.txt"), "0\n");
+    }
+}
+
+TEST(EndState, ARunRanksInItsLevelsOwnTableAndAReplayShowsItsPointsAndSavesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        /// The --map, empty for the shipped level.
+        std::filesystem::path mapFile;
+        bool saves;
+        /// The table the run's points go to, or nullptr for none; then the table the end screen shows.
+        const char* savedTable;
+        std::vector<int> shownTable;
+        const char* scoreFile;
+    };
+    const std::filesystem::path shipped = std::filesystem::path("..") / "assets" / fyr_gd::MAP_FILE_NAME;
+    const std::vector<Case> cases = {
+        {"a run on the shipped level", {}, true, "highscores.txt", {50, 40, 12}, "12\n"},
+        {"a run on a level given with --map", shipped, true, "highscores-map2.0.txt", {12}, "12\n"},
+        {"a replay", {}, false, nullptr, {50, 40}, "7\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<std::filesystem::path> left;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            left.push_back(entry.path());
+        for (const std::filesystem::path& path : left)
+            std::filesystem::remove_all(path);
+        writeScoreFiles("50\n40\n", "7\n");
+
+        RunAndEnd run(c.mapFile);
+        run.main->setSavesScores(c.saves);
+        run.start();
+        run.main->addPoints(12);
+        run.escape();
+        StreamCapture quiet(sf::err());
+        run.enterEnd();
+        const EndState* end = run.end.get();
+
+        EXPECT_EQ(Access::score(*end).getString(), "Here is your Score 12");
+        EXPECT_EQ(Access::highscores(*end), c.shownTable);
+        EXPECT_EQ(readText("score.txt"), c.scoreFile);
+        if (c.savedTable == nullptr || std::string(c.savedTable) != "highscores.txt")
+        {
+            EXPECT_EQ(readText("highscores.txt"), "50\n40\n") << "the shipped level's table is left alone";
+        }
+        std::vector<std::string> tables;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename().string().rfind("highscores", 0) == 0)
+                tables.push_back(entry.path().filename().string());
+        std::sort(tables.begin(), tables.end());
+        std::vector<std::string> expectedTables = {"highscores.txt"};
+        if (c.savedTable != nullptr && std::string(c.savedTable) != "highscores.txt")
+            expectedTables.insert(expectedTables.begin(), c.savedTable);
+        EXPECT_EQ(tables, expectedTables);
     }
 }

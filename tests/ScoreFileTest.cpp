@@ -201,6 +201,25 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
 #endif
 }
 
+TEST(ScoreFile, EachLevelGivenWithMapHasATableOfItsOwnNamedAfterIt)
+{
+    struct Case
+    {
+        fs::path mapFile;
+        fs::path table;
+    };
+    const std::vector<Case> cases = {
+        {{}, "highscores.txt"},
+        {"moor.tmj", "highscores-moor.txt"},
+        {fs::path("..") / "levels" / "moor.tmx", "highscores-moor.txt"},
+        {fs::path("levels") / "the old moor.v2.tmj", "highscores-the old moor.v2.txt"},
+        {fs::u8path("levels/Sümpfe.tmj"), fs::u8path("highscores-Sümpfe.txt")},
+        {fs::path("..") / "assets" / "map2.0.tmj", "highscores-map2.0.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fyr_gd::highscoreFile(c.mapFile), c.table) << c.mapFile;
+}
+
 TEST(ScoreFile, RankedTableNumbersEveryLineAndEndsEachWithALineFeed)
 {
     EXPECT_EQ(fyr_gd::formatRankedTable({}), "");

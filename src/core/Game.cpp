@@ -218,7 +218,7 @@ bool Game::init()
     m_gameStateManager.addState("MenuState", std::make_shared<MenuState>(&m_gameStateManager, this));
     m_mainState = std::make_shared<MainState>(&m_gameStateManager, this, m_mapFile);
     m_gameStateManager.addState("MainState", m_mainState);
-    m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this));
+    m_gameStateManager.addState("EndState", std::make_shared<EndState>(&m_gameStateManager, this, m_mapFile));
     // A recording that cannot be replayed is refused before a window opens.
     if (!m_replayFile.empty() && !startReplay())
         return false;
@@ -247,6 +247,8 @@ bool Game::startReplay()
         return false;
     }
     m_replay->start(*m_mainState);
+    // The replayed run is not the player's: its end screen shows its points, and no table keeps them.
+    m_mainState->setSavesScores(false);
     m_gameStateManager.setState("MainState");
     return true;
 }
@@ -256,9 +258,6 @@ bool Game::handleReplayEvent(const sf::Event& event)
     if (event.type == sf::Event::Closed ||
         (event.type == sf::Event::KeyPressed && event.key.code == sf::Keyboard::Escape))
     {
-        // A replay cut short saves no score: the recorded run never stopped there.
-        if (!m_replayOutcome)
-            m_mainState->setSavesScores(false);
         m_gameStateManager.shutdown();
         m_window.close();
         return false;

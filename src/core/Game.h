@@ -55,9 +55,10 @@ public:
     void recordRunsTo(const std::filesystem::path& file) { m_recorder = std::make_unique<RunRecorder>(file); }
     /// Makes run() replay the recording file instead of a run played now: the window opens on the run and
     /// the recorded input, frame times and focus changes drive it at the recorded pace; the keyboard, the
-    /// pads and the focus of now are not played, but Escape or closing the window quits (a replay cut short
-    /// saves no score). A run that ends goes to the end screen and saves its score as the recorded one did;
-    /// a recording that ran out during its run leaves the run standing. Call before run().
+    /// pads and the focus of now are not played, but Escape or closing the window quits. A replay is no run
+    /// of the player's and saves no score: a run that ends goes to the end screen, which shows its points
+    /// beside the table as it stands; a recording that ran out during its run leaves the run standing. Call
+    /// before run().
     void replayRunFrom(const std::filesystem::path& file) { m_replayFile = file; }
     /// After run(): why the recording could not be replayed (to the end); empty when it could.
     const std::string& getReplayError() const { return m_replayError; }

@@ -41,7 +41,10 @@ sf::Text centredBelow(const sf::Font& font, const std::string& string, float x, 
 }
 } // namespace
 
-EndState::EndState(GameStateManager* gameStateManager, Game* game) : GameState(gameStateManager, game) {}
+EndState::EndState(GameStateManager* gameStateManager, Game* game, const std::filesystem::path& mapFile)
+    : GameState(gameStateManager, game), m_highscoreFile(highscoreFile(mapFile))
+{
+}
 
 EndState::~EndState() = default;
 
@@ -49,8 +52,8 @@ void EndState::init()
 {
     ProfileScope scope("fyr_gd::EndState::init");
     m_highscores.clear();
-    readScores(HIGHSCORE_FILE, m_highscores);
-    // A run whose score could not be saved is shown from memory: the file holds an older run's number.
+    readScores(m_highscoreFile, m_highscores);
+    // A run whose score was not saved is shown from memory: the file holds an older run's number.
     if (const std::optional<int> unsaved = takeUnsavedScore())
         showScore(*unsaved);
     else

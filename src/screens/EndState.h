@@ -9,25 +9,28 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace fyr_gd
 {
 
-/// The game-over screen: the run's points from "score.txt", the best results from "highscores.txt" and
-/// the hint "Press R to Restart"; "Replay" goes back to "MenuState". The numbers are read at every entry,
-/// the layout, view and music are set up at the first complete entry only (music on the first visit only).
+/// The game-over screen: the run's points from "score.txt", the best results from the level's table (see
+/// highscoreFile) and the hint "Press R to Restart"; "Replay" goes back to "MenuState". The numbers are read
+/// at every entry, the layout, view and music are set up at the first complete entry only (music on the
+/// first visit only).
 class EndState : public GameState
 {
 public:
-    /// Stores the two pointers; loads nothing and does not touch the window.
-    EndState(GameStateManager* gameStateManager, Game* game);
+    /// Stores the two pointers and the level's map file (empty for the shipped level); loads nothing and does
+    /// not touch the window.
+    EndState(GameStateManager* gameStateManager, Game* game, const std::filesystem::path& mapFile = {});
     ~EndState() override;
 
-    /// Reads both score files (the run's points from memory instead when "score.txt" could not be
-    /// saved), then (until it has once succeeded) loads and lays out the screen around the
-    /// centre of the window's current view, keeps that view and starts the music.
+    /// Reads both score files (the run's points from memory instead when they are not in "score.txt": its
+    /// save failed, or the run was a replay), then (until it has once succeeded) loads and lays out the
+    /// screen around the centre of the window's current view, keeps that view and starts the music.
     void init() override;
     /// Stops the music and empties the GUI.
     void exit() override;
@@ -61,6 +64,7 @@ private:
     sf::Texture m_backgroundTexture;
     sf::Sprite m_backgroundSprite;
     int m_yourScore = 0;
+    std::filesystem::path m_highscoreFile;
     std::vector<int> m_highscores;
     bool m_isInit = false;
 };

@@ -406,9 +406,12 @@ void MainState::exit()
     m_paused = false;
     if (m_savesScores)
     {
-        savePointsToHighscoreFile(HIGHSCORE_FILE, m_points);
+        savePointsToHighscoreFile(highscoreFile(m_mapFile), m_points);
         saveCurrentScoreToFile(SCORE_FILE);
     }
+    else
+        // The end screen shows the points all the same.
+        keepUnsavedScore(m_points);
     m_yourScore = 0.f;
 }
 
@@ -424,7 +427,7 @@ void MainState::endLevel()
     m_physicsManager.shutdown();
 }
 
-void MainState::savePointsToHighscoreFile(const std::string& path, int points)
+void MainState::savePointsToHighscoreFile(const std::filesystem::path& path, int points)
 {
     // m_highscores was emptied when the run began, so it holds the stored table after this load.
     loadHighscoresFromFile(path);
@@ -433,7 +436,7 @@ void MainState::savePointsToHighscoreFile(const std::string& path, int points)
     writeScores(path, m_highscores);
 }
 
-void MainState::loadHighscoresFromFile(const std::string& path)
+void MainState::loadHighscoresFromFile(const std::filesystem::path& path)
 {
     readScores(path, m_highscores);
 }
@@ -443,7 +446,7 @@ void MainState::addScoreToHighscores(int score)
     m_highscores.push_back(score);
 }
 
-void MainState::saveCurrentScoreToFile(const std::string& path) const
+void MainState::saveCurrentScoreToFile(const std::filesystem::path& path) const
 {
     // The end screen reads the file; after a failed save it would show an older run's number.
     if (writeScores(path, {m_points}))

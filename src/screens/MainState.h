@@ -22,10 +22,10 @@ namespace fyr_gd
 
 /// The screen the game is played on. Every entry builds a level from the map (player, enemies, walls,
 /// power-ups), a camera following "Player0" and the music; every frame advances it; leaving tears it down
-/// and saves the run's points to "highscores.txt" and "score.txt". The run ends on "Exit" or when the
-/// player's health is used up, by requesting "EndState". "reload" reads the map again and starts a new run
-/// on it. "Pause" (or a lost focus) pauses the run: nothing of it advances, the sounds pause, the level
-/// stays on screen dimmed, and only "Pause" resumes it.
+/// and saves the run's points to the level's table of best results (see highscoreFile) and "score.txt". The
+/// run ends on "Exit" or when the player's health is used up, by requesting "EndState". "reload" reads the
+/// map again and starts a new run on it. "Pause" (or a lost focus) pauses the run: nothing of it advances,
+/// the sounds pause, the level stays on screen dimmed, and only "Pause" resumes it.
 class MainState : public GameState
 {
 public:
@@ -70,7 +70,7 @@ public:
     /// The map file of every run: the one given, or the shipped level in the game's assets.
     std::filesystem::path mapFile() const;
     /// Whether leaving a run saves its points into the score files; true at first. A replayed run is not
-    /// the player's and saves nothing.
+    /// the player's and saves nothing: its points are kept for the end screen instead (keepUnsavedScore).
     void setSavesScores(bool saves) { m_savesScores = saves; }
     /// The run's "Player0", or an empty pointer (with the not-found line on sf::err()) when there is none.
     std::shared_ptr<GameObject> getPlayer() const;
@@ -106,10 +106,10 @@ private:
     void drawPauseOverlay();
     /// Pauses or resumes the run's music and the player's sound; a sound that had ended stays silent.
     void setPaused(bool paused);
-    void savePointsToHighscoreFile(const std::string& path, int points);
-    void loadHighscoresFromFile(const std::string& path);
+    void savePointsToHighscoreFile(const std::filesystem::path& path, int points);
+    void loadHighscoresFromFile(const std::filesystem::path& path);
     void addScoreToHighscores(int score);
-    void saveCurrentScoreToFile(const std::string& path) const;
+    void saveCurrentScoreToFile(const std::filesystem::path& path) const;
 
     float m_yourScore = 0.f;
     float m_powerUpTimer = 0.f;

@@ -1,6 +1,7 @@
 #include "screens/ScoreFile.h"
 
 #include "core/GameFolder.h"
+#include "core/PathText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,7 +13,18 @@
 namespace fyr_gd
 {
 
-bool readScores(const std::string& path, std::vector<int>& values)
+std::filesystem::path highscoreFile(const std::filesystem::path& mapFile)
+{
+    if (mapFile.empty())
+        return HIGHSCORE_FILE;
+    // The name is kept as the player's system wrote it, letters beyond ASCII included.
+    std::filesystem::path file = HIGHSCORE_PREFIX;
+    file += mapFile.stem();
+    file += HIGHSCORE_SUFFIX;
+    return file;
+}
+
+bool readScores(const std::filesystem::path& path, std::vector<int>& values)
 {
     std::ifstream file(path);
     if (!file.is_open())
@@ -66,7 +78,7 @@ std::optional<int> takeUnsavedScore()
 
 namespace
 {
-bool writeTemporary(const std::string& tempPath, const std::vector<int>& values)
+bool writeTemporary(const std::filesystem::path& tempPath, const std::vector<int>& values)
 {
     // The rename replaces a link at the score file itself; one at the temporary name would be written
     // through.
@@ -83,9 +95,10 @@ bool writeTemporary(const std::string& tempPath, const std::vector<int>& values)
 }
 } // namespace
 
-bool writeScores(const std::string& path, const std::vector<int>& values)
+bool writeScores(const std::filesystem::path& path, const std::vector<int>& values)
 {
-    const std::string tempPath = path + SCORE_TEMP_SUFFIX;
+    std::filesystem::path tempPath = path;
+    tempPath += SCORE_TEMP_SUFFIX;
     std::error_code error;
     if (writeTemporary(tempPath, values))
     {
@@ -96,7 +109,7 @@ bool writeScores(const std::string& path, const std::vector<int>& values)
     // A half-written temporary file must not linger beside the intact old one.
     if (std::filesystem::is_regular_file(tempPath, error))
         std::filesystem::remove(tempPath, error);
-    std::cerr << "Error opening file: " << path << std::endl;
+    std::cerr << "Error opening file: " << pathText(path) << std::endl;
     return false;
 }
 

@@ -1,6 +1,8 @@
 """--replay FILE plays a recorded run again in the window: a run played with keys under --record replays to
-the end screen with the same score files as the run wrote, prints the end the recording names, and the keys
-typed meanwhile play no part. Escape quits a replay at once, and one cut short saves no score."""
+the end screen, prints the end the recording names, and the keys typed meanwhile play no part. A replay is no
+run of the player's: its end screen shows its points beside the player's table, as the recorded run's end
+screen showed them, and it leaves the score files as they were. Escape quits a replay at once, and one cut
+short saves no score either."""
 
 import json
 import os
@@ -12,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
+import quagmoor_maps as maps  # noqa: E402
 import quagmoor_play as play  # noqa: E402
 from quagmoor_play import check, run_test  # noqa: E402
 
@@ -37,7 +40,8 @@ def frames_per_second(path):
 
 def record_run(folder, env=None):
     """Plays a run with keys under --record: walks down and right with a dash, then Escape. Returns the
-    recording's path in folder, and the score files the run wrote as text. env: variables for the game."""
+    recording's path in folder, the score files the run wrote as text and its end screen. env: variables for
+    the game."""
     with e2e.GameSession(args=("--record", "run.rec"), env=env) as game:
         play.start_run(game)
         game.key_down("d")
@@ -49,39 +53,46 @@ def record_run(folder, env=None):
         finally:
             game.key_up("s")
             game.key_up("d")
-        play.press_until_screen(game, "Escape", game.path("end.png"), play.end_screen_problem)
+        end = play.press_until_screen(game, "Escape", game.path("end.png"), play.end_screen_problem)
         play.close_cleanly(game)
         recording = os.path.join(folder, "run.rec")
         shutil.copyfile(game.path("run.rec"), recording)
-        return recording, score_files(game)
+        return recording, score_files(game.folder), end
 
 
-def score_files(game):
+def score_files(folder):
+    """The score files in folder, by name, as text; the files beginning with "highscores" too."""
     scores = {}
-    for name in SCORE_FILES:
-        with open(game.path(name), encoding="ascii") as f:
-            scores[name] = f.read()
+    for name in sorted(set(SCORE_FILES) | {n for n in os.listdir(folder) if n.startswith("highscores")}):
+        if os.path.exists(os.path.join(folder, name)):
+            with open(os.path.join(folder, name), encoding="ascii") as f:
+                scores[name] = f.read()
     return scores
 
 
-def replay_in_window(recording, keys=()):
-    """Replays recording in the window while keys are held, until the end screen shows; closes the window and
-    returns (the printed outcome, the score files written)."""
-    with e2e.GameSession(args=("--replay", recording)) as game:
-        game.wait_for_window(play.TITLE_PATTERN)
-        for key in keys:
-            game.key_down(key)
-        try:
-            play.wait_for_screen(game, game.path("end.png"), play.end_screen_problem)
-        finally:
-            for key in reversed(keys):
-                game.key_up(key)
-        scores = score_files(game)
-        play.close_cleanly(game)
-        lines = game.output().splitlines()
-        outcomes = [json.loads(line) for line in lines if line.startswith("{")]
-        check(len(outcomes) == 1, f"the replay printed {len(outcomes)} outcomes:\n{game.output()}")
-        return outcomes[0], scores
+def replay_in_window(recording, player_scores, keys=()):
+    """Replays recording in the window, in a game folder holding the player's score files player_scores, while
+    keys are held, until the end screen shows; closes the window and returns (the printed outcome, the score
+    files then, the end screen)."""
+    with maps.game_tree("quagmoor-replay-window-") as root:
+        game_folder = os.path.join(root, "bin")
+        for name, text in player_scores.items():
+            with open(os.path.join(game_folder, name), "w", encoding="ascii") as f:
+                f.write(text)
+        with e2e.GameSession(args=("--replay", recording), game_folder=game_folder) as game:
+            game.wait_for_window(play.TITLE_PATTERN)
+            for key in keys:
+                game.key_down(key)
+            try:
+                end = play.wait_for_screen(game, game.path("end.png"), play.end_screen_problem)
+            finally:
+                for key in reversed(keys):
+                    game.key_up(key)
+            play.close_cleanly(game)
+            lines = game.output().splitlines()
+            outcomes = [json.loads(line) for line in lines if line.startswith("{")]
+            check(len(outcomes) == 1, f"the replay printed {len(outcomes)} outcomes:\n{game.output()}")
+            return outcomes[0], score_files(game_folder), end
 
 
 def escape_cuts_short(recording):
@@ -103,12 +114,18 @@ def escape_cuts_short(recording):
 def run():
     folder = tempfile.mkdtemp(prefix="quagmoor-replay-window-")
     try:
-        recording, recorded_scores = record_run(folder)
+        recording, recorded_scores, recorded_screen = record_run(folder)
         end = recorded_end(recording)
-        outcome, scores = replay_in_window(recording, keys=("a", "w"))
+        # The player's table as the recorded run left it, and the points of a later run in score.txt: the
+        # replay's end screen shows the table as it stands and the replayed run's points, not those of the file.
+        player_scores = dict(recorded_scores, **{"score.txt": "999\n"})
+        outcome, scores, screen = replay_in_window(recording, player_scores, keys=("a", "w"))
         check(outcome == end, f"the run ended {end}, its replay in the window {outcome}")
-        check(scores == recorded_scores, f"the run wrote {recorded_scores}, its replay {scores}")
-        print(f"replayed in the window alike: {json.dumps(outcome)}")
+        check(scores == player_scores, f"the player's score files were {player_scores}, after the replay {scores}")
+        changed = play.changed_share(recorded_screen, screen, (0, 0, play.WIDTH, play.HEIGHT), step=1)
+        check(changed == 0, f"{changed:.2%} of the replay's end screen differs from the recorded run's: "
+                            f"{recorded_screen.path}, {screen.path}")
+        print(f"replayed in the window alike, no score saved: {json.dumps(outcome)}")
         escape_cuts_short(os.path.join(e2e.source_dir(), "tests", "replays", "die_to_knights.rec"))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
