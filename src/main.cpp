@@ -2,6 +2,7 @@
 #include "core/Game.h"
 #include "core/GameFolder.h"
 #include "core/HeadlessRun.h"
+#include "core/RecordFileCheck.h"
 #include "level/MapFileRead.h"
 
 #include <cstdlib>
@@ -46,6 +47,19 @@ std::vector<std::string> programArguments([[maybe_unused]] int argc, [[maybe_unu
         arguments.emplace_back(argv[i]);
 #endif
     return arguments;
+}
+
+/// Refuses, on the error output, a --record file that a recording must not replace (the map, its tilesets and
+/// templates, a file that is not a recording); the exit status for that, or 0 for a file that may be used.
+int refuseRecordFile(const std::filesystem::path& recordFile, const std::filesystem::path& mapFile)
+{
+    if (recordFile.empty())
+        return 0;
+    const std::string refusal = fyr_gd::recordFileRefusal(recordFile, mapFile);
+    if (refusal.empty())
+        return 0;
+    std::cerr << "quagmoor: " << refusal << "\n";
+    return fyr_gd::CommandLine::EXIT_USAGE;
 }
 
 /// Says on the error output that a replay ended unlike its recorded run; the exit status for that.
@@ -105,6 +119,8 @@ int main(int argc, char* argv[])
             return fyr_gd::CommandLine::EXIT_UNREADABLE_MAP;
         }
     }
+    if (const int refused = refuseRecordFile(recordFile, mapFile))
+        return refused;
     if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay && commandLine.isHeadless())
     {
         fyr_gd::HeadlessRun replay(mapFile);
