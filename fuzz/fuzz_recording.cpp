@@ -94,9 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a frame has at most 1000 events");
     }
 
+    fyr_gd::RecordingHeader header = read.header;
+    // The writer writes only the current format, which names the map where format 2 kept one hash.
+    if (header.mapHash)
+    {
+        header.levelFiles = {{"map", *header.mapHash}};
+        header.mapHash.reset();
+    }
     std::ostringstream out;
     fyr_gd::RecordingWriter writer;
-    require(writer.open(out, read.header), "a header that was read can be written");
+    require(writer.open(out, header), "a header that was read can be written");
     for (const fyr_gd::RecordedFrame& frame : read.frames)
     {
         for (const sf::Event& event : frame.events)
@@ -112,10 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream again(out.str());
     const fyr_gd::RecordingRead reread = fyr_gd::RecordingReader::readAll(again, read.frames.size());
     require(reread.ok && reread.note.empty(), "a written recording reads whole");
-    require(reread.header.gameVersion == read.header.gameVersion &&
-                reread.header.mapHash == read.header.mapHash && reread.header.seed == read.header.seed &&
-                reread.header.heldKeys == read.header.heldKeys &&
-                sameEvents(reread.header.pads, read.header.pads),
+    require(reread.header.gameVersion == header.gameVersion &&
+                reread.header.levelFiles == header.levelFiles && !reread.header.mapHash &&
+                reread.header.seed == header.seed && reread.header.heldKeys == header.heldKeys &&
+                sameEvents(reread.header.pads, header.pads),
             "the header comes back the same");
     require(sameFrames(reread.frames, read.frames), "the frames come back the same");
     require(sameEnd(reread.end, read.end), "the run's end comes back the same");

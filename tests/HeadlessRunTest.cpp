@@ -5,6 +5,7 @@
 #include "core/FileHash.h"
 #include "core/RecordingWriter.h"
 #include "gameplay/PlayerMoveComponent.h"
+#include "level/MapHash.h"
 #include "level/TileMapLoader.h"
 #include "support/Recordings.h"
 #include "support/StreamCapture.h"
@@ -39,7 +40,11 @@ const std::filesystem::path LEVEL_MAP = std::filesystem::path("..") / "assets" /
 /// A header that fits this game and the test level.
 RecordingHeader levelHeader()
 {
-    return {fyr_gd::CommandLine::gameVersion(), fyr_gd::fnv1a64OfFile(LEVEL_MAP).value_or(0), 11, {}, {}};
+    return {fyr_gd::CommandLine::gameVersion(),
+            fyr_gd::levelFingerprints(LEVEL_MAP).value_or(std::vector<fyr_gd::FileFingerprint>{}),
+            11,
+            {},
+            {}};
 }
 
 /// D held for walkingFrames frames of 1/60 s, then Escape pressed in the next.
@@ -162,6 +167,33 @@ TEST(HeadlessRun, PadsOfTheRecordingsStartAreDownButNotPressedAndPadsPluggedInNo
     EXPECT_EQ(replay(run, recordingText(header, pulledOut)).toJson(), noPad.toJson());
 }
 
+TEST(HeadlessRun, TheDPadPushedUpInARecordingWalksUpOnEveryPlatform)
+{
+    InTestLevel level(0, -3000);
+    std::string recording = recordingText(levelHeader(), std::vector<RecordedFrame>(30, {FRAME, {}}));
+    // As the file keeps it: the negative end of PovY (axis 7) is up, whichever way SFML reports it here.
+    const std::string noPads = "\npads\n";
+    recording.replace(recording.find(noPads), noPads.size(), "\npads jc 0 ja 0 7 c2c80000\n");
+    HeadlessRun run;
+    const RunOutcome outcome = replay(run, recording);
+    EXPECT_LT(outcome.playerPosition.y, PLAYER_START.y - 100.0f) << outcome.toJson();
+    EXPECT_NEAR(outcome.playerPosition.x, PLAYER_START.x, 1.0f) << outcome.toJson();
+}
+
+TEST(HeadlessRun, ARecordingOfTheFormatWithOneHashForTheLevelStillReplays)
+{
+    InTestLevel level(0, -3000);
+    HeadlessRun run;
+    const RunOutcome now = replay(run, recordingText(levelHeader(), walkRightThenEscape(60)));
+    std::string oneHash = recordingText(levelHeader(), walkRightThenEscape(60));
+    const std::size_t mapLine = oneHash.find("\nmap ");
+    oneHash.replace(0, oneHash.find('\n', mapLine + 1),
+                    "quagmoor-recording 2\ngame " + fyr_gd::CommandLine::gameVersion() +
+                        "\nmap fnv1a64:" + hex16(fyr_gd::mapHash(LEVEL_MAP).value_or(0)));
+    EXPECT_EQ(oneHash.rfind("quagmoor-recording 2\n", 0), 0u) << oneHash.substr(0, 200);
+    EXPECT_EQ(replay(run, oneHash).toJson(), now.toJson());
+}
+
 TEST(HeadlessRun, TheFocusGoingAwayPausesTheRunUntilPauseIsPressed)
 {
     InTestLevel level(0, -3000);
@@ -267,26 +299,33 @@ TEST(HeadlessRun, RefusesARecordingOfAnotherVersionOrMapSayingWhich)
     struct Case
     {
         const char* what;
-        RecordingHeader header;
+        std::string recording;
         std::string error;
     };
     RecordingHeader otherVersion = levelHeader();
     otherVersion.gameVersion = "0.9.0";
     RecordingHeader otherMap = levelHeader();
-    otherMap.mapHash ^= 1;
+    otherMap.levelFiles.front().hash ^= 1;
+    const std::uint64_t levelHash = fyr_gd::mapHash(LEVEL_MAP).value_or(0);
+    const std::string oneHash = "quagmoor-recording 2\ngame " + fyr_gd::CommandLine::gameVersion() +
+                                "\nmap fnv1a64:" + hex16(levelHash ^ 1) +
+                                "\nseed 11\nheld\npads\nf 3c888889\n";
     const std::vector<Case> cases = {
-        {"another version", otherVersion,
+        {"another version", recordingText(otherVersion, walkRightThenEscape(10)),
          "recording: the recording was made by quagmoor 0.9.0, this is quagmoor " +
              fyr_gd::CommandLine::gameVersion()},
-        {"another map", otherMap,
+        {"another map", recordingText(otherMap, walkRightThenEscape(10)),
+         "recording: the recording was made on another level: the map ../assets/map2.0.tmj is not the one it "
+         "was played on"},
+        {"another map, in the format of one hash for the level", oneHash,
          "recording: the recording was made on another map than ../assets/map2.0.tmj or its tilesets and "
          "templates (its map's hash is " +
-             hex16(otherMap.mapHash) + ", this one's " + hex16(levelHeader().mapHash) + ")"},
+             hex16(levelHash ^ 1) + ", this one's " + hex16(levelHash) + ")"},
     };
     for (const Case& c : cases)
     {
         HeadlessRun run;
-        std::istringstream in(recordingText(c.header, walkRightThenEscape(10)));
+        std::istringstream in(c.recording);
         EXPECT_FALSE(run.play(in)) << c.what;
         EXPECT_EQ(run.getError(), c.error) << c.what;
         EXPECT_EQ(run.getOutcome().frames, 0u) << c.what;

@@ -1,12 +1,14 @@
-// The map hash a recording keeps covers every file the map pulls in: a changed tileset or template makes a
-// replay say that the map differs, whichever of Tiled's formats the files use.
+// The hashes a recording keeps cover every file the map pulls in: a changed tileset or template makes a
+// replay name the file that differs, whichever of Tiled's formats the files use.
 #include "level/MapHash.h"
 #include "core/CommandLine.h"
 #include "core/FileHash.h"
 #include "core/HeadlessRun.h"
 #include "support/Recordings.h"
+#include "support/StreamCapture.h"
 #include "support/TextFile.h"
 
+#include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using fyr_gd::FileFingerprint;
+using fyr_gd::levelFingerprints;
 using fyr_gd::mapHash;
 using quagmoor_test::readText;
 using quagmoor_test::writeFileAtUtf8Path;
@@ -80,23 +84,52 @@ TEST(MapHash, AMapOfNoOtherFileHashesAsItsBytesAndAnUnreadableOneHasNone)
     EXPECT_EQ(mapHash("missing.tmj"), std::nullopt);
 }
 
-TEST(MapHash, AReplayOnAChangedTemplateOrTilesetSaysThatTheMapDiffers)
+TEST(MapHash, TheLevelsFingerprintsAreTheMapThenEachFileItUsesByTheNameItGives)
 {
     writeLevel();
-    const std::string recording = quagmoor_test::recordingText(
-        {fyr_gd::CommandLine::gameVersion(), mapHash(MAP).value_or(0), 1, {}, {}}, {{0.02f, {}}});
+    const std::optional<std::vector<FileFingerprint>> files = levelFingerprints(MAP);
+    ASSERT_TRUE(files);
+    std::vector<std::string> names;
+    for (const FileFingerprint& file : *files)
+        names.push_back(file.name);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], "moor.tmj");
+    EXPECT_EQ(names[1], "tiles/ground.tsj");
+    EXPECT_EQ(names[2], "templates/crate.tx");
+    EXPECT_EQ(names[3], "tiles/crates.tsx") << "the template's tileset, named from the map's folder";
+    for (const FileFingerprint& file : *files)
+    {
+        const std::filesystem::path path = file.name == "moor.tmj" ? MAP : MAP.parent_path() / file.name;
+        EXPECT_EQ(file.hash, fyr_gd::fnv1a64OfFile(path)) << file.name;
+    }
+    EXPECT_EQ(levelFingerprints("missing.tmj"), std::nullopt);
+}
+
+TEST(MapHash, AReplayOnAChangedMapTilesetOrTemplateNamesTheFileThatDiffers)
+{
+    writeLevel();
+    const std::string recording =
+        quagmoor_test::recordingText({fyr_gd::CommandLine::gameVersion(),
+                                      levelFingerprints(MAP).value_or(std::vector<FileFingerprint>{}),
+                                      1,
+                                      {},
+                                      {}},
+                                     {{0.02f, {}}});
     for (const auto& [path, text] : LEVEL_FILES)
     {
-        if (path == MAP.generic_string())
-            continue;
         writeFileAtUtf8Path(path, text + "\n");
         fyr_gd::HeadlessRun replay(MAP);
         std::istringstream in(recording);
         EXPECT_FALSE(replay.play(in)) << path;
-        EXPECT_NE(replay.getError().find("the recording was made on another map than level/moor.tmj or its "
-                                         "tilesets and templates"),
-                  std::string::npos)
-            << path << ": " << replay.getError();
+        // Only that file differs.
+        EXPECT_EQ(replay.getError(),
+                  "recording: the recording was made on another level: " +
+                      (path == MAP.generic_string() ? "the map level/moor.tmj is not the one it was played on"
+                                                    : path + " is not the one the run used"));
         writeFileAtUtf8Path(path, text);
     }
+    fyr_gd::HeadlessRun replay(MAP);
+    std::istringstream in(recording);
+    quagmoor_test::StreamCapture quiet(sf::err());
+    EXPECT_TRUE(replay.play(in)) << replay.getError();
 }

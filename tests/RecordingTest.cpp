@@ -34,9 +34,12 @@ namespace
 
 constexpr std::size_t MANY_FRAMES = 1000000;
 
+/// The level files of header().
+const std::vector<fyr_gd::FileFingerprint> LEVEL = {{"moor.tmj", 0x0123456789abcdefull}};
+
 RecordingHeader header(std::uint32_t seed = 7)
 {
-    return {"1.0.0", 0x0123456789abcdefull, seed, {}, {}};
+    return {"1.0.0", LEVEL, seed, {}, {}};
 }
 
 RecordingRead readRecording(const std::string& text, std::size_t maxFrames = MANY_FRAMES)
@@ -48,7 +51,8 @@ RecordingRead readRecording(const std::string& text, std::size_t maxFrames = MAN
 /// A header that reads, then the given lines.
 std::string withHeader(const std::string& lines)
 {
-    return "quagmoor-recording 2\ngame 1.0.0\nmap fnv1a64:0123456789abcdef\nseed 7\nheld\npads\n" + lines;
+    return "quagmoor-recording 3\ngame 1.0.0\nmap fnv1a64:0123456789abcdef moor.tmj\nseed 7\nheld\npads\n" +
+           lines;
 }
 
 /// Frame times that must come back bit for bit: common frame rates, the cap, 0, the smallest float, the float
@@ -113,7 +117,7 @@ TEST(Recording, WhatIsWrittenReadsBackExactly)
             joystickMoveEvent(2, sf::Joystick::PovX, 100.0f),
             joystickMoveEvent(3, sf::Joystick::V, std::nextafter(-100.0f, 0.0f))}}}},
         {"pads at the start, plugged in and pulled out, and the focus going away",
-         {"1.0.0", 1, 2, {}, {padEvent(E::JoystickConnected, 0), padEvent(E::JoystickConnected, 7)}},
+         {"1.0.0", LEVEL, 2, {}, {padEvent(E::JoystickConnected, 0), padEvent(E::JoystickConnected, 7)}},
          {{0.016f,
            {padEvent(E::JoystickDisconnected, 0), focusAwayEvent(), padEvent(E::JoystickConnected, 5)}}}},
         {"the input letting go of every key between presses",
@@ -121,8 +125,18 @@ TEST(Recording, WhatIsWrittenReadsBackExactly)
          {{0.016f, {keyEvent(E::KeyPressed, K::W), releaseAllEvent(), keyEvent(E::KeyPressed, K::A)}}}},
         {"the most events a frame keeps", header(), {{0.016f, thousandEvents}}},
         {"held keys and the largest seed and hash",
-         {"1.0.0-rc1+build.7", UINT64_MAX, UINT32_MAX, {K::D, K::A, K::Pause}, {}},
+         {"1.0.0-rc1+build.7", {{"m.tmj", UINT64_MAX}}, UINT32_MAX, {K::D, K::A, K::Pause}, {}},
          {{0.05f, {keyEvent(E::KeyReleased, K::D)}}}},
+        {"files with blanks, line breaks, percent signs and letters beyond ASCII in their names",
+         {"1.0.0",
+          {{"moor land.tmj", 0},
+           {"tiles/gr\u00fcn\nd.tsx", 1},
+           {"../%41 templates/\t\r\x7f.tx", 2},
+           {"\xe6\xb2\xbc/x", 3}},
+          1,
+          {},
+          {}},
+         {}},
         {"many frames with every kind of time", header(0), manyFrames(5000)},
     };
     for (const Case& c : cases)
@@ -131,7 +145,8 @@ TEST(Recording, WhatIsWrittenReadsBackExactly)
         ASSERT_TRUE(read.ok) << c.what << ": " << read.error;
         EXPECT_EQ(read.note, "") << c.what;
         EXPECT_EQ(read.header.gameVersion, c.header.gameVersion) << c.what;
-        EXPECT_EQ(read.header.mapHash, c.header.mapHash) << c.what;
+        EXPECT_EQ(read.header.levelFiles, c.header.levelFiles) << c.what;
+        EXPECT_FALSE(read.header.mapHash) << c.what;
         EXPECT_EQ(read.header.seed, c.header.seed) << c.what;
         EXPECT_EQ(read.header.heldKeys, c.header.heldKeys) << c.what;
         EXPECT_EQ(describe({{0.f, read.header.pads}}), describe({{0.f, c.header.pads}})) << c.what;
@@ -146,7 +161,7 @@ TEST(Recording, TheFormatIsOneHeaderALineAFrameAndTheEnd)
     RecordingWriter writer;
     ASSERT_TRUE(
         writer.open(out, {"1.0.0",
-                          0xcbf29ce484222325ull,
+                          {{"moor land.tmj", 0xcbf29ce484222325ull}, {"tiles/100%.tsx", 1}},
                           42,
                           {K::W},
                           {padEvent(E::JoystickConnected, 2), joystickMoveEvent(2, sf::Joystick::X, 100.f),
@@ -168,7 +183,8 @@ TEST(Recording, TheFormatIsOneHeaderALineAFrameAndTheEnd)
     writer.end(end);
     EXPECT_FALSE(writer.isOpen()) << "the end closes the recording";
     EXPECT_EQ(out.str(),
-              "quagmoor-recording 2\ngame 1.0.0\nmap fnv1a64:cbf29ce484222325\nseed 42\nheld 22\n"
+              "quagmoor-recording 3\ngame 1.0.0\nmap fnv1a64:cbf29ce484222325 moor%20land.tmj\n"
+              "uses fnv1a64:0000000000000001 tiles/100%25.tsx\nseed 42\nheld 22\n"
               "pads jc 2 ja 2 0 42c80000 jp 2 7\nf 3c888889 kp 3 kr 3\n"
               "f 00000000 fl aw ja 1 1 3f800000 jc 3 jd 2\nend 12 80 2 escape 43200000 c3a00000\n");
 
@@ -181,6 +197,40 @@ TEST(Recording, TheFormatIsOneHeaderALineAFrameAndTheEnd)
                          {padEvent(E::JoystickConnected, 2), joystickMoveEvent(2, sf::Joystick::X, 100.f),
                           joystickButtonEvent(E::JoystickButtonPressed, 2, 7)}}}));
     EXPECT_EQ(read.frames.size(), 2u);
+}
+
+TEST(Recording, EveryEndTheWriterWritesReadsBack)
+{
+    struct Case
+    {
+        const char* what;
+        int points;
+        int health;
+    };
+    // A heart heals by a number that is no multiple of a hit, so the last hit takes the health below 0.
+    const std::vector<Case> cases = {{"death after a heart", 17, -15},
+                                     {"death after a heart of 20", 3, -5},
+                                     {"no health left at all", 0, 0},
+                                     {"the extremes of an int", INT32_MAX, INT32_MIN},
+                                     {"points taken away", INT32_MIN, INT32_MAX}};
+    for (const Case& c : cases)
+    {
+        fyr_gd::RunOutcome end;
+        end.points = c.points;
+        end.health = c.health;
+        end.frames = 2179;
+        end.endReason = c.health <= 0 ? fyr_gd::RunOutcome::HEALTH : fyr_gd::RunOutcome::ESCAPE;
+        end.playerPosition = {-3.5f, 1e9f};
+        std::ostringstream out;
+        RecordingWriter writer;
+        ASSERT_TRUE(writer.open(out, header()));
+        writer.endFrame(1.0f / 60.0f);
+        writer.end(end);
+        const RecordingRead read = readRecording(out.str());
+        ASSERT_TRUE(read.ok) << c.what << ": " << read.error;
+        ASSERT_TRUE(read.end) << c.what;
+        EXPECT_EQ(*read.end, end) << c.what << ": " << read.end->toJson();
+    }
 }
 
 TEST(Recording, AFileBeingWrittenReadsUpToItsLastFrame)
@@ -247,15 +297,38 @@ TEST(RecordingReader, RefusesBrokenAndHostileRecordingsNamingTheLine)
     for (std::size_t i = 0; i <= fyr_gd::recording::MAX_EVENTS_PER_FRAME; ++i)
         tooManyEvents += " fl";
     const std::string events = "needs a key code from -1 to 100";
+    std::string tooManyFiles = "quagmoor-recording 3\ngame 1\nmap fnv1a64:0123456789abcdef m.tmj\n";
+    for (std::size_t i = 0; i <= fyr_gd::recording::MAX_USED_FILES; ++i)
+        tooManyFiles += "uses fnv1a64:0123456789abcdef t" + std::to_string(i) + ".tsx\n";
     const std::vector<Case> cases = {
         {"an empty file", "", "line 1: the file is empty, not a Quagmoor recording"},
         {"another magic word", "quagmore-recording 1\n", "line 1: not a Quagmoor recording"},
         {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "line 1: not a Quagmoor recording"},
         {"a first line without end", std::string(1 << 20, 'q'), "line 1: not a Quagmoor recording"},
-        {"a newer format", "quagmoor-recording 3\n",
-         "line 1: format version 3 is not known (this game reads format 2)"},
+        {"a newer format", "quagmoor-recording 4\n",
+         "line 1: format version 4 is not known (this game reads formats 2 and 3)"},
         {"the format before pads and ends", "quagmoor-recording 1\ngame 1.0.0\n",
-         "line 1: format version 1 is not known (this game reads format 2)"},
+         "line 1: format version 1 is not known (this game reads formats 2 and 3)"},
+        {"a map without its name, as format 2 had it",
+         "quagmoor-recording 3\ngame 1\nmap fnv1a64:0123456789abcdef\n",
+         "line 3: expected \"map fnv1a64:\", 16 hex digits and the map's name"},
+        {"a name cut inside its escape", "quagmoor-recording 3\ngame 1\nmap fnv1a64:0123456789abcdef m%2\n",
+         "line 3: expected \"map fnv1a64:\""},
+        {"a name with an escape that is not hex",
+         "quagmoor-recording 3\ngame 1\nmap fnv1a64:0123456789abcdef m%zz.tmj\n", "line 3: expected \"map"},
+        {"a name of two words", "quagmoor-recording 3\ngame 1\nmap fnv1a64:0123456789abcdef moor land.tmj\n",
+         "line 3: expected \"map"},
+        {"a used file before the map", "quagmoor-recording 3\ngame 1\nuses fnv1a64:0123456789abcdef a.tsx\n",
+         "line 3: expected \"map\""},
+        {"a used file without hash",
+         "quagmoor-recording 3\ngame 1\nmap fnv1a64:0123456789abcdef m.tmj\nuses a.tsx\n",
+         "line 4: expected \"uses fnv1a64:\", 16 hex digits and the name of a tileset or template"},
+        {"no seed after the used files",
+         "quagmoor-recording 3\ngame 1\nmap fnv1a64:0123456789abcdef m.tmj\nuses fnv1a64:0123456789abcdef "
+         "a.tsx\nheld\n",
+         "line 5: expected \"seed\""},
+        {"more used files than a level may have", tooManyFiles,
+         "line 1028: more than 1024 tilesets and templates"},
         {"a format that is no number", "quagmoor-recording one\n",
          "line 1: the format version is not a number"},
         {"a format beyond any number", "quagmoor-recording 99999999999999999999999\n",
@@ -295,7 +368,13 @@ TEST(RecordingReader, RefusesBrokenAndHostileRecordingsNamingTheLine)
         {"an end of another kind", withHeader("end 1 2 3 crash 00000000 00000000\n"),
          "line 7: expected \"end\""},
         {"an end without position", withHeader("end 1 2 3 health\n"), "line 7: expected \"end\""},
-        {"negative points at the end", withHeader("end -1 2 3 health 00000000 00000000\n"),
+        {"a sign without points", withHeader("end - 2 3 health 00000000 00000000\n"),
+         "line 7: expected \"end\""},
+        {"points beyond an int", withHeader("end 2147483648 2 3 health 00000000 00000000\n"),
+         "line 7: expected \"end\""},
+        {"a health below the least int", withHeader("end 1 -2147483649 3 health 00000000 00000000\n"),
+         "line 7: expected \"end\""},
+        {"a health with a plus", withHeader("end 1 +2 3 health 00000000 00000000\n"),
          "line 7: expected \"end\""},
         {"a key held twice", "quagmoor-recording 2\ngame 1\nmap fnv1a64:0123456789abcdef\nseed 1\nheld 3 3\n",
          "line 5: the key 3 is held twice"},
@@ -336,6 +415,46 @@ TEST(RecordingReader, RefusesBrokenAndHostileRecordingsNamingTheLine)
         EXPECT_FALSE(read.ok) << c.what;
         EXPECT_TRUE(read.frames.empty()) << c.what;
         EXPECT_EQ(read.error.rfind("recording: " + c.error, 0), 0u) << c.what << ": " << read.error;
+    }
+}
+
+TEST(Recording, TheDPadsUpIsRecordedAsTheNegativeEndWhicheverEndThePlatformReportsItAt)
+{
+    struct Case
+    {
+        const char* platform;
+        /// Where SFML reports the d-pad's up on PovY.
+        float povUp;
+    };
+    const std::vector<Case> cases = {{"Linux", -1.f}, {"Windows", 1.f}};
+    for (const Case& c : cases)
+    {
+        const std::vector<sf::Event> pads = {padEvent(E::JoystickConnected, 0),
+                                             joystickMoveEvent(0, sf::Joystick::PovY, 100.f * c.povUp)};
+        // Down on the d-pad, right on the d-pad, the stick half up.
+        const std::vector<sf::Event> moves = {joystickMoveEvent(0, sf::Joystick::PovY, -100.f * c.povUp),
+                                              joystickMoveEvent(0, sf::Joystick::PovX, 100.f),
+                                              joystickMoveEvent(0, sf::Joystick::Y, -50.f)};
+        std::ostringstream out;
+        RecordingWriter writer(c.povUp);
+        ASSERT_TRUE(writer.open(out, {"1.0.0", LEVEL, 1, {}, pads}));
+        for (const sf::Event& event : moves)
+            writer.addEvent(event);
+        writer.endFrame(0.f);
+        EXPECT_NE(
+            out.str().find("\npads jc 0 ja 0 7 c2c80000\nf 00000000 ja 0 7 42c80000 ja 0 6 42c80000 ja 0 1 "
+                           "c2480000\n"),
+            std::string::npos)
+            << c.platform << ":\n"
+            << out.str();
+
+        std::istringstream in(out.str());
+        RecordingReader reader(c.povUp);
+        ASSERT_TRUE(reader.open(in)) << c.platform << ": " << reader.getError();
+        EXPECT_EQ(describe({{0.f, reader.getHeader().pads}}), describe({{0.f, pads}})) << c.platform;
+        RecordedFrame frame;
+        ASSERT_EQ(reader.next(frame), RecordingReader::Next::Frame) << c.platform;
+        EXPECT_EQ(describe({frame}), describe({{0.f, moves}})) << c.platform;
     }
 }
 
@@ -406,21 +525,34 @@ TEST(RecordingWriter, StopsWithAMessageAtWhatItCannotRecord)
     };
     const std::vector<Case> cases = {
         {"a version with a space",
-         {"1.0 beta", 0, 0, {}, {}},
+         {"1.0 beta", LEVEL, 0, {}, {}},
          0.0f,
          "The recording (stream) stops: the game version \"1.0 beta\" cannot be recorded\n"},
         {"a held key beyond the keyboard",
-         {"1.0.0", 0, 0, {static_cast<K::Key>(K::KeyCount)}, {}},
+         {"1.0.0", LEVEL, 0, {static_cast<K::Key>(K::KeyCount)}, {}},
          0.0f,
          "The recording (stream) stops: the held key 101 is not a key of the keyboard\n"},
         {"a key among the pads at the start",
-         {"1.0.0", 0, 0, {}, {keyEvent(E::KeyPressed, K::A)}},
+         {"1.0.0", LEVEL, 0, {}, {keyEvent(E::KeyPressed, K::A)}},
          0.0f,
          "The recording (stream) stops: the pads at the start hold an event that is no pad's\n"},
         {"a ninth pad at the start",
-         {"1.0.0", 0, 0, {}, {padEvent(E::JoystickConnected, sf::Joystick::Count)}},
+         {"1.0.0", LEVEL, 0, {}, {padEvent(E::JoystickConnected, sf::Joystick::Count)}},
          0.0f,
          "The recording (stream) stops: the pads at the start hold an event that is no pad's\n"},
+        {"no map", {"1.0.0", {}, 0, {}, {}}, 0.0f, "The recording (stream) stops: no map is named\n"},
+        {"a used file without a name",
+         {"1.0.0", {{"moor.tmj", 1}, {"", 2}}, 0, {}, {}},
+         0.0f,
+         "The recording (stream) stops: a file of the level has no name\n"},
+        {"more used files than a header names",
+         {"1.0.0",
+          std::vector<fyr_gd::FileFingerprint>(fyr_gd::recording::MAX_USED_FILES + 2, {"t.tsx", 0}),
+          0,
+          {},
+          {}},
+         0.0f,
+         "The recording (stream) stops: the map uses more than 1024 tilesets and templates\n"},
         {"a frame time that is not a number", header(), std::nanf(""),
          "The recording (stream) stops: frame 1 has the time nan s, outside 0 .. 1 s\n"},
         {"a negative frame time", header(), -0.5f,

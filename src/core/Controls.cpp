@@ -15,12 +15,6 @@ constexpr unsigned int PAD_X = 2;
 constexpr unsigned int PAD_Y = 3;
 constexpr unsigned int PAD_BACK = 6;
 constexpr unsigned int PAD_START = 7;
-/// SFML reports the d-pad's up as the negative end of PovY on Linux and as the positive end on Windows.
-#ifdef _WIN32
-constexpr float POV_UP = 1.f;
-#else
-constexpr float POV_UP = -1.f;
-#endif
 } // namespace
 
 void bindControls(InputManager& input)
@@ -51,8 +45,8 @@ void bindControls(InputManager& input)
     input.bindAxis("down", sf::Joystick::Y, 1.f);
     input.bindAxis("left", sf::Joystick::PovX, -1.f);
     input.bindAxis("right", sf::Joystick::PovX, 1.f);
-    input.bindAxis("up", sf::Joystick::PovY, POV_UP);
-    input.bindAxis("down", sf::Joystick::PovY, -POV_UP);
+    input.bindAxis("up", sf::Joystick::PovY, SFML_POV_UP);
+    input.bindAxis("down", sf::Joystick::PovY, -SFML_POV_UP);
 }
 
 } // namespace fyr_gd

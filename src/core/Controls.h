@@ -5,6 +5,14 @@ namespace fyr_gd
 
 class InputManager;
 
+/// The end of the d-pad's vertical axis (PovY) that SFML reports as up: the negative one on Linux, the
+/// positive one on Windows.
+#ifdef _WIN32
+constexpr float SFML_POV_UP = 1.f;
+#else
+constexpr float SFML_POV_UP = -1.f;
+#endif
+
 /// Binds the game's actions for player 0 on the keyboard and on every pad: "up", "left", "down", "right"
 /// (W A S D, the left stick, the d-pad), "space" and "Select" (Space, A), "Exit" (Escape, B, Back),
 /// "Pause" (P, Start), "Replay" (R, X, Y), "debugdraw" (F1) and "reload" (F5).

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/FileHash.h"
+
 #include <SFML/Window/Event.hpp>
+#include <SFML/Window/Joystick.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +17,11 @@ namespace fyr_gd
 
 /// The recording of a run, a text file of lines ending in '\n':
 ///
-///     quagmoor-recording 2            magic word and format version
+///     quagmoor-recording 3            magic word and format version
 ///     game 1.0.0                      the version of the game that recorded it
-///     map fnv1a64:0123456789abcdef    FNV-1a 64 of the map and the tilesets and templates it uses
+///     map fnv1a64:0123456789abcdef moor.tmj        FNV-1a 64 of the map file's bytes, and its name
+///     uses fnv1a64:0123456789abcdef tiles/moor.tsx the same for each tileset and template it uses (see
+///                                     levelFingerprints), maybe none
 ///     seed 3735928559                 the seed of the power-up places
 ///     held 3 22                       keys down when the recording began (sf::Keyboard codes), maybe none
 ///     pads jc 0 ja 0 1 42c80000       the pads when the recording began, as pad events from none, maybe none
@@ -28,14 +34,22 @@ namespace fyr_gd
 /// run), "ra" the input let go of every key without an event (the window was made anew for full screen).
 /// The pads are kept as the input saw them change in a frame: "jc"/"jd" pad connected (nothing pushed
 /// yet)/disconnected with its id, "jp"/"jr" button pressed/released with pad id and button, "ja" axis moved
-/// with pad id, axis and the position's bits in hex.
+/// with pad id, axis and the position's bits in hex; the d-pad's up is the negative end of its vertical
+/// axis, on every platform. A file name is UTF-8 with each byte up to ' ', '%' and DEL written as '%' and
+/// two hex digits.
+///
+/// Format 2, still read, named no files: its third line was "map fnv1a64:" and the hash of mapHash.
 namespace recording
 {
 
 const char* const MAGIC = "quagmoor-recording";
-constexpr int FORMAT_VERSION = 2;
-/// The map hash's name in the file, before its 16 hex digits.
+constexpr int FORMAT_VERSION = 3;
+/// The format before the level's files were named one by one, which is still read.
+constexpr int FORMAT_VERSION_ONE_MAP_HASH = 2;
+/// The hash's name in the file, before its 16 hex digits.
 const char* const MAP_HASH_KIND = "fnv1a64";
+/// The most tilesets and templates a header names; a level that uses more is not recorded.
+constexpr std::size_t MAX_USED_FILES = 1024;
 
 /// Limits that a reader enforces and a writer keeps to: a frame with more events is refused, a longer line
 /// is refused before it is read whole. The longest event ("ja 7 7 42c80000") takes 16 bytes with its space.
@@ -61,7 +75,10 @@ const char* const RELEASE_ALL_TAG = "ra";
 const char* const FOCUS_AWAY_TAG = "aw";
 const char* const JOYSTICK_CONNECTED_TAG = "jc";
 const char* const JOYSTICK_DISCONNECTED_TAG = "jd";
-/// The words that start the header's pads line and the closing line.
+/// The words that start the header's lines of the map and of a file it uses, its pads line and the
+/// closing line.
+const char* const MAP_TAG = "map";
+const char* const USES_TAG = "uses";
 const char* const PADS_TAG = "pads";
 const char* const END_TAG = "end";
 
@@ -69,6 +86,17 @@ const char* const END_TAG = "end";
 constexpr sf::Event::EventType RELEASE_ALL_EVENT = sf::Event::Count;
 /// Not an event of SFML: the focus went to another window, and the game told the state (see Game).
 constexpr sf::Event::EventType FOCUS_AWAY_EVENT = static_cast<sf::Event::EventType>(sf::Event::Count + 1);
+
+/// The end of the d-pad's vertical axis that a recording keeps as up: the negative one, as for the sticks.
+constexpr float RECORDED_POV_UP = -1.f;
+
+/// A pad axis's position as a recording keeps it, from a pad whose d-pad reports up at the povUp end of
+/// PovY (SFML_POV_UP: it differs between platforms). The change is a sign or nothing, so the same call
+/// turns a recorded position back into the pad's.
+inline float recordedAxisPosition(sf::Joystick::Axis axis, float position, float povUp)
+{
+    return axis == sf::Joystick::PovY && povUp != RECORDED_POV_UP ? -position : position;
+}
 
 /// A game version that a header can hold: 1 to MAX_VERSION_BYTES printable ASCII characters, no blanks.
 inline bool isVersionText(const std::string& version)
@@ -93,12 +121,15 @@ inline bool isValidFrameTime(float seconds)
 struct RecordingHeader
 {
     std::string gameVersion;
-    std::uint64_t mapHash = 0;
+    /// The files the run read its level from, the map first (see levelFingerprints); none in format 2.
+    std::vector<FileFingerprint> levelFiles;
     std::uint32_t seed = 0;
     /// Keys down in the input when the recording began, in the order written.
     std::vector<sf::Keyboard::Key> heldKeys;
     /// The pads when the recording began: pad events that bring pads with nothing connected to that state.
     std::vector<sf::Event> pads;
+    /// Only in format 2, which names no files: the hash of the map with its files (see mapHash).
+    std::optional<std::uint64_t> mapHash = std::nullopt;
 };
 
 /// One frame: the time it advanced the game and the input events handled before its update, in order.

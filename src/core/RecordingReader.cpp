@@ -34,6 +34,19 @@ bool parseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& va
     return true;
 }
 
+/// value from text: an optional '-' and the decimal digits of a number that an int holds.
+bool parseInt(const std::string& text, int& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    std::uint64_t magnitude = 0;
+    // The most negative int has no positive counterpart.
+    const std::uint64_t max = negative ? std::uint64_t{INT32_MAX} + 1 : std::uint64_t{INT32_MAX};
+    if (!parseUnsigned(negative ? text.substr(1) : text, max, magnitude))
+        return false;
+    value = negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
+    return true;
+}
+
 /// value from exactly digits hex digits.
 bool parseHex(const std::string& text, std::size_t digits, std::uint64_t& value)
 {
@@ -88,6 +101,26 @@ bool parseBelow(const std::string& text, unsigned limit, unsigned& value)
         return false;
     value = static_cast<unsigned>(parsed);
     return true;
+}
+
+/// name from its text in a header: '%' and two hex digits stand for a byte.
+bool parseFileName(const std::string& text, std::string& name)
+{
+    name.clear();
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+        {
+            name += text[i];
+            continue;
+        }
+        std::uint64_t byte = 0;
+        if (!parseHex(text.substr(i + 1, 2), 2, byte))
+            return false;
+        name += static_cast<char>(byte);
+        i += 2;
+    }
+    return !name.empty();
 }
 
 void splitWords(const std::string& line, std::vector<std::string>& words)
@@ -175,7 +208,7 @@ bool RecordingReader::fail(const std::string& why)
     return false;
 }
 
-bool RecordingReader::readHeaderLine(const char* word)
+bool RecordingReader::readHeaderWords()
 {
     switch (readLine())
     {
@@ -190,10 +223,51 @@ bool RecordingReader::readHeaderLine(const char* word)
         return fail("cannot be read");
     }
     splitWords(m_line, m_words);
+    return true;
+}
+
+bool RecordingReader::readHeaderLine(const char* word)
+{
+    if (!readHeaderWords())
+        return false;
     if (m_words.empty() || m_words.front() != word)
         return fail(std::string("expected \"") + word + "\"");
     m_words.erase(m_words.begin());
     return true;
+}
+
+bool RecordingReader::readFingerprint(FileFingerprint& file)
+{
+    const std::string kind = std::string(recording::MAP_HASH_KIND) + ':';
+    return m_words.size() == 2 && m_words[0].compare(0, kind.size(), kind) == 0 &&
+           parseHex(m_words[0].substr(std::min(kind.size(), m_words[0].size())), 16, file.hash) &&
+           parseFileName(m_words[1], file.name);
+}
+
+bool RecordingReader::readLevelFiles()
+{
+    const std::string kind = std::string(recording::MAP_HASH_KIND) + ':';
+    if (!readHeaderLine(recording::MAP_TAG))
+        return false;
+    FileFingerprint map;
+    if (!readFingerprint(map))
+        return fail("expected \"map " + kind + "\", 16 hex digits and the map's name");
+    m_header.levelFiles.push_back(map);
+    for (;;)
+    {
+        if (!readHeaderWords())
+            return false;
+        if (m_words.empty() || m_words.front() != recording::USES_TAG)
+            return true;
+        if (m_header.levelFiles.size() > recording::MAX_USED_FILES)
+            return fail("more than " + std::to_string(recording::MAX_USED_FILES) + " tilesets and templates");
+        m_words.erase(m_words.begin());
+        FileFingerprint used;
+        if (!readFingerprint(used))
+            return fail(std::string("expected \"") + recording::USES_TAG + ' ' + kind +
+                        "\", 16 hex digits and the name of a tileset or template");
+        m_header.levelFiles.push_back(used);
+    }
 }
 
 bool RecordingReader::readHeader()
@@ -214,8 +288,10 @@ bool RecordingReader::readHeader()
     std::uint64_t version = 0;
     if (m_words.size() != 2 || !parseUnsigned(m_words[1], UINT32_MAX, version))
         return fail("the format version is not a number");
-    if (version != static_cast<std::uint64_t>(recording::FORMAT_VERSION))
-        return fail("format version " + m_words[1] + " is not known (this game reads format " +
+    const bool oneMapHash = version == static_cast<std::uint64_t>(recording::FORMAT_VERSION_ONE_MAP_HASH);
+    if (version != static_cast<std::uint64_t>(recording::FORMAT_VERSION) && !oneMapHash)
+        return fail("format version " + m_words[1] + " is not known (this game reads formats " +
+                    std::to_string(recording::FORMAT_VERSION_ONE_MAP_HASH) + " and " +
                     std::to_string(recording::FORMAT_VERSION) + ")");
 
     if (!readHeaderLine("game"))
@@ -225,15 +301,28 @@ bool RecordingReader::readHeader()
                     std::to_string(recording::MAX_VERSION_BYTES) + ")");
     m_header.gameVersion = m_words[0];
 
-    if (!readHeaderLine("map"))
-        return false;
-    const std::string kind = std::string(recording::MAP_HASH_KIND) + ':';
-    if (m_words.size() != 1 || m_words[0].compare(0, kind.size(), kind) != 0 ||
-        !parseHex(m_words[0].substr(std::min(kind.size(), m_words[0].size())), 16, m_header.mapHash))
-        return fail("expected \"map " + kind + "\" and 16 hex digits");
-
-    if (!readHeaderLine("seed"))
-        return false;
+    if (oneMapHash)
+    {
+        if (!readHeaderLine(recording::MAP_TAG))
+            return false;
+        const std::string kind = std::string(recording::MAP_HASH_KIND) + ':';
+        std::uint64_t hash = 0;
+        if (m_words.size() != 1 || m_words[0].compare(0, kind.size(), kind) != 0 ||
+            !parseHex(m_words[0].substr(std::min(kind.size(), m_words[0].size())), 16, hash))
+            return fail("expected \"map " + kind + "\" and 16 hex digits");
+        m_header.mapHash = hash;
+        if (!readHeaderLine("seed"))
+            return false;
+    }
+    else
+    {
+        // The line after the level's files must be the seed's.
+        if (!readLevelFiles())
+            return false;
+        if (m_words.empty() || m_words.front() != "seed")
+            return fail("expected \"seed\"");
+        m_words.erase(m_words.begin());
+    }
     std::uint64_t seed = 0;
     if (m_words.size() != 1 || !parseUnsigned(m_words[0], UINT32_MAX, seed))
         return fail("expected \"seed\" and a number from 0 to " + std::to_string(UINT32_MAX));
@@ -323,18 +412,16 @@ bool RecordingReader::readFrame(RecordedFrame& frame)
 bool RecordingReader::readEnd()
 {
     RunOutcome end;
-    std::uint64_t points = 0;
-    std::uint64_t health = 0;
-    if (m_words.size() != 7 || !parseUnsigned(m_words[1], INT32_MAX, points) ||
-        !parseUnsigned(m_words[2], INT32_MAX, health) || !parseUnsigned(m_words[3], UINT64_MAX, end.frames) ||
+    // The health falls below 0 when a hit takes more than is left, as after a heart; the writer writes any
+    // int for both.
+    if (m_words.size() != 7 || !parseInt(m_words[1], end.points) || !parseInt(m_words[2], end.health) ||
+        !parseUnsigned(m_words[3], UINT64_MAX, end.frames) ||
         (m_words[4] != RunOutcome::HEALTH && m_words[4] != RunOutcome::ESCAPE) ||
         !parseFloatBits(m_words[5], end.playerPosition.x) ||
         !parseFloatBits(m_words[6], end.playerPosition.y))
         return fail(std::string("expected \"end\", the points, the health, the frames, \"") +
                     RunOutcome::HEALTH + "\" or \"" + RunOutcome::ESCAPE +
                     "\" and the position's two floats as 8 hex digits each");
-    end.points = static_cast<int>(points);
-    end.health = static_cast<int>(health);
     end.endReason = m_words[4];
     m_end = end;
     return true;
@@ -401,6 +488,8 @@ bool RecordingReader::readEvents(std::size_t first, bool padsOnly, std::vector<s
                             ", an axis below " + std::to_string(sf::Joystick::AxisCount) +
                             " and a position within -100 .. 100 as a float's 8 hex digits");
             event.joystickMove.axis = static_cast<sf::Joystick::Axis>(axis);
+            event.joystickMove.position = recording::recordedAxisPosition(
+                event.joystickMove.axis, event.joystickMove.position, m_povUp);
             i += 3;
         }
         else

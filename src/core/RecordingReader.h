@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Controls.h"
 #include "core/Recording.h"
 #include "core/RunOutcome.h"
 
@@ -47,7 +48,9 @@ public:
         Error
     };
 
-    RecordingReader() = default;
+    /// povUp: the end of PovY at which the pads report the d-pad's up (see recordedAxisPosition); the pad
+    /// events read are in that meaning.
+    explicit RecordingReader(float povUp = SFML_POV_UP) : m_povUp(povUp) {}
     RecordingReader(const RecordingReader&) = delete;
     RecordingReader& operator=(const RecordingReader&) = delete;
 
@@ -86,9 +89,15 @@ private:
     bool start();
     /// Reads the next line into m_line, without its '\n' (nor a '\r' before it).
     Line readLine();
+    /// Reads a header line into m_words.
+    bool readHeaderWords();
     /// Reads a header line that must begin with word; its other words land in m_words.
     bool readHeaderLine(const char* word);
     bool readHeader();
+    /// Reads the level's files of format 3 up to the seed's line, which is left in m_words.
+    bool readLevelFiles();
+    /// Reads m_words, the tag taken off, as a file's hash and name into file.
+    bool readFingerprint(FileFingerprint& file);
     /// Reads m_line as a frame or as the run's end (into m_end).
     bool readFrame(RecordedFrame& frame);
     bool readEnd();
@@ -97,6 +106,7 @@ private:
     /// Sets the error about the current line and returns false.
     bool fail(const std::string& why);
 
+    float m_povUp;
     std::ifstream m_file;
     std::istream* m_in = nullptr;
     std::string m_source;

@@ -32,8 +32,36 @@ bool isKeyboardKey(int code)
     return code >= 0 && code < sf::Keyboard::KeyCount;
 }
 
-/// The event as the file writes it, or empty for an event a recording does not keep.
-std::string eventText(const sf::Event& event)
+/// The name as a header writes it: one word of printable ASCII and bytes beyond it.
+std::string fileNameText(const std::string& name)
+{
+    std::string text;
+    for (const char c : name)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte > ' ' && byte != '%' && byte != 0x7f)
+        {
+            text += c;
+            continue;
+        }
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+        text += escaped;
+    }
+    return text;
+}
+
+std::string fingerprintText(const char* tag, const FileFingerprint& file)
+{
+    char hash[17];
+    std::snprintf(hash, sizeof hash, "%016" PRIx64, file.hash);
+    return std::string(tag) + ' ' + recording::MAP_HASH_KIND + ':' + hash + ' ' + fileNameText(file.name) +
+           '\n';
+}
+
+} // namespace
+
+std::string RecordingWriter::eventText(const sf::Event& event) const
 {
     // Beyond SFML's own event types, so no case of the switch.
     if (event.type == recording::FOCUS_AWAY_EVENT)
@@ -80,13 +108,13 @@ std::string eventText(const sf::Event& event)
             return {};
         return std::string(recording::JOYSTICK_MOVED_TAG) + ' ' +
                std::to_string(event.joystickMove.joystickId) + ' ' + std::to_string(event.joystickMove.axis) +
-               ' ' + floatBits(event.joystickMove.position);
+               ' ' +
+               floatBits(recording::recordedAxisPosition(event.joystickMove.axis, event.joystickMove.position,
+                                                         m_povUp));
     default:
         return {};
     }
 }
-
-} // namespace
 
 bool RecordingWriter::open(const std::filesystem::path& file, const RecordingHeader& header)
 {
@@ -123,11 +151,29 @@ bool RecordingWriter::start(const RecordingHeader& header)
         fail("more keys held than the keyboard has");
         return false;
     }
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016" PRIx64, header.mapHash);
+    if (header.levelFiles.empty())
+    {
+        fail("no map is named");
+        return false;
+    }
+    if (header.levelFiles.size() > recording::MAX_USED_FILES + 1)
+    {
+        fail("the map uses more than " + std::to_string(recording::MAX_USED_FILES) +
+             " tilesets and templates");
+        return false;
+    }
     std::string text = std::string(recording::MAGIC) + ' ' + std::to_string(recording::FORMAT_VERSION) +
-                       "\ngame " + header.gameVersion + "\nmap " + recording::MAP_HASH_KIND + ':' + hash +
-                       "\nseed " + std::to_string(header.seed) + "\nheld";
+                       "\ngame " + header.gameVersion + '\n';
+    for (std::size_t i = 0; i < header.levelFiles.size(); ++i)
+    {
+        if (header.levelFiles[i].name.empty())
+        {
+            fail("a file of the level has no name");
+            return false;
+        }
+        text += fingerprintText(i == 0 ? recording::MAP_TAG : recording::USES_TAG, header.levelFiles[i]);
+    }
+    text += "seed " + std::to_string(header.seed) + "\nheld";
     for (const sf::Keyboard::Key key : header.heldKeys)
     {
         if (!isKeyboardKey(key))

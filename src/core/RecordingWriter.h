@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Controls.h"
 #include "core/Recording.h"
 #include "core/RunOutcome.h"
 
@@ -20,13 +21,15 @@ namespace fyr_gd
 class RecordingWriter
 {
 public:
-    RecordingWriter() = default;
+    /// povUp: the end of PovY at which the pads report the d-pad's up (see recordedAxisPosition).
+    explicit RecordingWriter(float povUp = SFML_POV_UP) : m_povUp(povUp) {}
     RecordingWriter(const RecordingWriter&) = delete;
     RecordingWriter& operator=(const RecordingWriter&) = delete;
 
     /// Creates or empties file and writes header. False, with the reason reported, when the file cannot be
-    /// written or the header cannot be recorded (a version with spaces, a key outside the keyboard, a pad
-    /// event beyond SFML's pads or no pad event at all).
+    /// written or the header cannot be recorded (a version with spaces, no map or a file without a name,
+    /// more than MAX_USED_FILES used files, a key outside the keyboard, a pad event beyond SFML's pads or
+    /// no pad event at all).
     bool open(const std::filesystem::path& file, const RecordingHeader& header);
     /// The same into out, which must outlive the writer or the next open.
     bool open(std::ostream& out, const RecordingHeader& header);
@@ -51,9 +54,12 @@ public:
 
 private:
     bool start(const RecordingHeader& header);
+    /// The event as the file writes it, or empty for an event a recording does not keep.
+    std::string eventText(const sf::Event& event) const;
     /// Reports what went wrong with the recording and closes it.
     void fail(const std::string& why);
 
+    float m_povUp;
     std::ofstream m_file;
     std::ostream* m_out = nullptr;
     std::string m_name;

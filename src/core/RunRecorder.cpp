@@ -55,20 +55,25 @@ void RunRecorder::beginFrame(const GameStateManager& states, MainState& run)
 {
     if (m_writer.isOpen() || !states.isEntering(run))
         return;
+    // The run draws no seed of its own, so the header can name it before the run starts.
+    const std::uint32_t seed = std::random_device()();
+    run.setRunSeed(seed);
+    start(run, seed);
+}
+
+void RunRecorder::start(const MainState& run, std::uint32_t seed)
+{
     const std::filesystem::path map = run.mapFile();
-    const std::optional<std::uint64_t> hash = mapHash(map);
-    if (!hash)
+    const std::optional<std::vector<FileFingerprint>> files = levelFingerprints(map);
+    if (!files)
     {
         sf::err() << "The run is not recorded: its map " << pathText(map) << " cannot be read\n";
         return;
     }
-    // The run draws no seed of its own, so the header can name it before the run starts.
-    const std::uint32_t seed = std::random_device()();
-    run.setRunSeed(seed);
     const InputManager& input = InputManager::getInstance();
     m_pads = input.getPads();
-    m_writer.open(m_file, {CommandLine::gameVersion(), *hash, seed, input.getKeysDown(),
-                           padChanges(InputManager::Pads{}, m_pads)});
+    m_writer.open(m_file, {CommandLine::gameVersion(), *files, seed, input.getKeysDown(),
+                           padChanges(InputManager::Pads{}, m_pads), std::nullopt});
 }
 
 void RunRecorder::addEvent(const sf::Event& event)

@@ -5,6 +5,7 @@
 
 #include <SFML/Window/Event.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
@@ -24,8 +25,9 @@ public:
     explicit RunRecorder(std::filesystem::path file);
 
     /// Starts a recording when this frame enters run: the run is given a seed drawn from std::random_device,
-    /// which the header keeps with the game's version, the hash of run's map and the keys and pads as the
-    /// input has them now. A map that cannot be read is reported and that run is not recorded.
+    /// which the header keeps with the game's version, the fingerprints of the files of run's level and the
+    /// keys and pads as the input has them now. A map that cannot be read is reported and that run is not
+    /// recorded.
     void beginFrame(const GameStateManager& states, MainState& run);
     /// Notes a key, focus or pad event the InputManager got in this frame. Pad events are noted only as the
     /// change they made, at endFrame: a pad plugged in is read, not told by its events.
@@ -47,6 +49,9 @@ public:
                                              const InputManager::Pads& after);
 
 private:
+    /// Opens the recording of run, which plays with seed, from the next frame on.
+    void start(const MainState& run, std::uint32_t seed);
+
     std::filesystem::path m_file;
     RecordingWriter m_writer;
     /// The pads as the recording left them at its last frame.

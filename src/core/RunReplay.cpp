@@ -8,8 +8,10 @@
 #include "level/MapHash.h"
 #include "screens/MainState.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <vector>
 
 namespace fyr_gd
 {
@@ -23,20 +25,67 @@ std::string hashText(std::uint64_t hash)
     return text;
 }
 
+/// Why a recording of format 2, which keeps one hash of the whole level, does not fit map.
+std::string oneHashRefusal(std::uint64_t recorded, const std::filesystem::path& map)
+{
+    const std::optional<std::uint64_t> hash = mapHash(map);
+    if (!hash)
+        return "the map " + pathText(map) + " cannot be read";
+    if (*hash != recorded)
+        return "the recording was made on another map than " + pathText(map) +
+               " or its tilesets and templates (its map's hash is " + hashText(recorded) + ", this one's " +
+               hashText(*hash) + ")";
+    return {};
+}
+
+const FileFingerprint* findFile(const std::vector<FileFingerprint>& files, const std::string& name)
+{
+    // The map comes first and is matched as the map, whatever its name.
+    const auto found = std::find_if(files.begin() + 1, files.end(),
+                                    [&](const FileFingerprint& file) { return file.name == name; });
+    return found == files.end() ? nullptr : &*found;
+}
+
+/// Each file of the level that is not as the recording names it, or empty when every one is.
+std::string levelRefusal(const std::vector<FileFingerprint>& recorded, const std::filesystem::path& map)
+{
+    const std::optional<std::vector<FileFingerprint>> now = levelFingerprints(map);
+    if (!now)
+        return "the map " + pathText(map) + " cannot be read";
+    std::vector<std::string> differences;
+    if (now->front().hash != recorded.front().hash)
+        differences.push_back("the map " + pathText(map) + " is not the one it was played on");
+    const std::filesystem::path folder = map.parent_path();
+    const auto named = [&](const FileFingerprint& file)
+    { return pathText(folder / std::filesystem::u8path(file.name)); };
+    for (auto file = recorded.begin() + 1; file != recorded.end(); ++file)
+    {
+        const FileFingerprint* used = findFile(*now, file->name);
+        if (used == nullptr)
+            differences.push_back(named(*file) + ", which the run used, is not used now (or cannot be read)");
+        else if (used->hash != file->hash)
+            differences.push_back(named(*file) + " is not the one the run used");
+    }
+    for (auto file = now->begin() + 1; file != now->end(); ++file)
+        if (findFile(recorded, file->name) == nullptr)
+            differences.push_back(named(*file) + " is used now but was not by the run");
+    if (differences.empty())
+        return {};
+    std::string text = "the recording was made on another level: ";
+    for (std::size_t i = 0; i < differences.size(); ++i)
+        text += (i == 0 ? "" : "; ") + differences[i];
+    return text;
+}
+
 /// Why the header does not fit this game and map, or empty when it does.
 std::string refusal(const RecordingHeader& header, const std::filesystem::path& map)
 {
     if (header.gameVersion != CommandLine::gameVersion())
         return "the recording was made by quagmoor " + header.gameVersion + ", this is quagmoor " +
                CommandLine::gameVersion();
-    const std::optional<std::uint64_t> hash = mapHash(map);
-    if (!hash)
-        return "the map " + pathText(map) + " cannot be read";
-    if (*hash != header.mapHash)
-        return "the recording was made on another map than " + pathText(map) +
-               " or its tilesets and templates (its map's hash is " + hashText(header.mapHash) +
-               ", this one's " + hashText(*hash) + ")";
-    return {};
+    if (header.mapHash)
+        return oneHashRefusal(*header.mapHash, map);
+    return levelRefusal(header.levelFiles, map);
 }
 } // namespace
 

@@ -21,7 +21,8 @@ class RunReplay
 public:
     /// Opens the recording and checks that it fits this game and run's map. False, with the reason in
     /// getError() (beginning with the recording's name), when it cannot be read, was made by another
-    /// version of the game or on another map (see mapHash).
+    /// version of the game or on another level: the reason names each file of the level that differs (see
+    /// levelFingerprints; a recording of format 2 names none, see mapHash).
     bool open(const std::filesystem::path& recording, const MainState& run);
     /// The same from a stream, named "recording" in messages.
     bool open(std::istream& recording, const MainState& run);

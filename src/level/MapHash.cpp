@@ -25,4 +25,20 @@ std::optional<std::uint64_t> mapHash(const std::filesystem::path& mapFile)
     return hash;
 }
 
+std::optional<std::vector<FileFingerprint>> levelFingerprints(const std::filesystem::path& mapFile)
+{
+    const std::optional<std::uint64_t> mapBytes = fnv1a64OfFile(mapFile);
+    if (!mapBytes)
+        return std::nullopt;
+    std::vector<FileFingerprint> files = {{mapFile.filename().generic_u8string(), *mapBytes}};
+    const MapFileRead read = readMapFile(mapFile);
+    if (!read.map)
+        return files;
+    const std::filesystem::path folder = mapFile.parent_path();
+    for (const std::filesystem::path& used : read.map->getExternalFiles())
+        if (const std::optional<std::uint64_t> hash = fnv1a64OfFile(folder / used))
+            files.push_back({used.generic_u8string(), *hash});
+    return files;
+}
+
 } // namespace fyr_gd
