@@ -1,15 +1,19 @@
 // A run recorded from the game loop's hooks replays without a window to exactly where it ended live.
 #include "core/RunRecorder.h"
 #include "core/Controls.h"
+#include "core/FileHash.h"
 #include "core/HeadlessRun.h"
 #include "core/InputManager.h"
 #include "core/RecordingReader.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PointsComponent.h"
+#include "level/TileMapLoader.h"
 #include "screens/MainState.h"
 #include "support/Recordings.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
+#include "support/TestLevel.h"
+#include "support/TextFile.h"
 
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
@@ -228,4 +232,39 @@ TEST(RunRecorder, TheRecordingNamesTheSeedTheRunPlayedWithAndTheKeysHeldAtItsSta
     while (reader.next(frame) == RecordingReader::Next::Frame)
         ++frames;
     EXPECT_EQ(frames, 2) << "the frame that entered the run and the frame of Escape";
+}
+
+TEST(RunRecorder, AReloadThatReadsStartsANewRecordingOfTheNewLevelWithTheSameSeed)
+{
+    InTestLevel level(0, -3000);
+    const std::filesystem::path map = std::filesystem::path("..") / "assets" / MAP_FILE_NAME;
+    RecordedLoop loop;
+    loop.screen.manager.setState("MainState");
+    constexpr float FRAME = 1.0f / 60.0f;
+    loop.frame(FRAME, {keyEvent(E::KeyPressed, K::D)});
+    for (int i = 0; i < 30; ++i)
+        loop.frame(FRAME);
+    const std::uint32_t seed = loop.main->getRunSeed();
+    // The level edited while D is held: the knight stands elsewhere. F5 reads it.
+    writeText(map.string(), levelMap(0, 1300));
+    loop.frame(FRAME, {keyEvent(E::KeyPressed, K::F5)});
+    ASSERT_TRUE(loop.recorder.isRecording());
+    std::uint64_t frames = 0;
+    for (int i = 0; i < 40; ++i, ++frames)
+        loop.frame(FRAME, i == 0 ? std::vector<sf::Event>{keyEvent(E::KeyReleased, K::F5)}
+                                 : std::vector<sf::Event>{});
+    loop.frame(FRAME, {keyEvent(E::KeyPressed, K::Escape)});
+    const RunOutcome live = loop.outcome(frames + 1, "escape");
+    loop.frame(FRAME);
+
+    RecordingReader reader;
+    ASSERT_TRUE(reader.open(std::filesystem::path("run.rec"))) << reader.getError();
+    ASSERT_FALSE(reader.getHeader().levelFiles.empty());
+    EXPECT_EQ(reader.getHeader().levelFiles.front().hash, fnv1a64OfFile(map)) << "the new level's map";
+    EXPECT_EQ(reader.getHeader().seed, seed) << "the reloaded run keeps its seed";
+    EXPECT_EQ(reader.getHeader().heldKeys, (std::vector<K::Key>{K::D, K::F5}));
+    HeadlessRun replay;
+    ASSERT_TRUE(replay.play(std::filesystem::path("run.rec"))) << replay.getError();
+    EXPECT_EQ(replay.getOutcome().toJson(), live.toJson());
+    EXPECT_EQ(replay.getMismatch(), "");
 }

@@ -105,8 +105,17 @@ void RunRecorder::endFrame(float frameTime, const GameStateManager& states, cons
         m_writer.addEvent(event);
     m_pads = pads;
     m_writer.endFrame(frameTime);
+    // Entering the run built its first level during the first frame.
+    const bool newLevel = m_writer.getFrameCount() > 1 && run.getLevelStarts() != m_levelStarts;
+    m_levelStarts = run.getLevelStarts();
     if (states.isSwitchPending())
         m_writer.end(RunOutcome::measure(run, m_writer.getFrameCount(), true));
+    else if (newLevel)
+    {
+        // The frames so far played a level that is gone; a replay of them would need the old map.
+        m_writer.close();
+        start(run, run.getRunSeed());
+    }
 }
 
 std::vector<sf::Event> RunRecorder::padChanges(const InputManager::Pads& before,

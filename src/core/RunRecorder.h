@@ -17,8 +17,8 @@ class MainState;
 
 /// Records the runs of the game loop into one file (see Recording.h): from the frame that enters the
 /// gameplay state to the frame in which it asks to be left; each run replaces the recording of the one
-/// before. The game loop calls beginFrame before a frame's events, addEvent for each event the InputManager
-/// gets, and endFrame after the update.
+/// before, also a run that "reload" started on the map read anew. The game loop calls beginFrame before a
+/// frame's events, addEvent for each event the InputManager gets, and endFrame after the update.
 class RunRecorder
 {
 public:
@@ -37,7 +37,9 @@ public:
     /// Notes that the state was told the focus went to another window (GameStateManager::focusLost).
     void addFocusAway();
     /// Writes the frame of frameTime seconds, with the change of the input's pads since the frame before;
-    /// when run asked to be left in it, writes how it ended and ends the recording.
+    /// when run asked to be left in it, writes how it ended and ends the recording. When run started a new
+    /// level in it ("reload"), a new recording replaces this one from the next frame on, as for a run
+    /// entered then: the new level's files, the same seed, the keys and pads as they are now.
     void endFrame(float frameTime, const GameStateManager& states, const MainState& run);
 
     /// A run is being recorded.
@@ -54,6 +56,8 @@ private:
 
     std::filesystem::path m_file;
     RecordingWriter m_writer;
+    /// The run's count of levels built (MainState::getLevelStarts) at the last frame recorded.
+    std::uint64_t m_levelStarts = 0;
     /// The pads as the recording left them at its last frame.
     InputManager::Pads m_pads{};
 };

@@ -106,6 +106,7 @@ std::filesystem::path MainState::mapFile() const
 
 void MainState::startLevel(std::unique_ptr<tson::Map> map)
 {
+    ++m_levelStarts;
     // Nothing of an earlier run may carry over: a run given the same seed and input plays the same.
     m_yourScore = 0.f;
     m_powerUpTimer = 0.f;

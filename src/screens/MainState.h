@@ -65,6 +65,8 @@ public:
     /// The seed of the power-up places of every run that starts from now on; without one (std::nullopt, as
     /// at first) each run draws its own from std::random_device. A run reloaded with "reload" keeps its seed.
     void setRunSeed(std::optional<std::uint32_t> seed) { m_givenSeed = seed; }
+    /// Levels built since the state was made: one at every entry and one at every "reload" that read.
+    std::uint64_t getLevelStarts() const { return m_levelStarts; }
     /// The seed the current (or last) run places its power-ups with.
     std::uint32_t getRunSeed() const { return m_runSeed; }
     /// The map file of every run: the one given, or the shipped level in the game's assets.
@@ -134,6 +136,7 @@ private:
     float m_pointsTimer = 0.f;
     std::optional<std::uint32_t> m_givenSeed;
     std::uint32_t m_runSeed = 0;
+    std::uint64_t m_levelStarts = 0;
     bool m_savesScores = true;
 };
 
