@@ -121,6 +121,25 @@ def die_to_knights(game):
     play.wait_for_screen(game, game.path("end.png"), play.end_screen_problem, timeout=END_TIMEOUT)
 
 
+def end_screen_shown(game):
+    return play.end_screen_problem(play.take(game, game.path("end.png"))) is None
+
+
+def heart_then_death(game):
+    """Rounds of the small yard through the power-ups' places, then back and forth across it into the knight
+    until it has used up the health: the hearts' 10 take the health below 0 at the last hit."""
+    for keys in (["d"], ["s"], ["a"], ["w"], ["d", "s"], ["a"], ["w", "d"]):
+        hold(game, keys, 0.9)
+    deadline = time.monotonic() + END_TIMEOUT
+    ways = (["a"], ["d"], ["s"], ["w"])
+    strokes = 0
+    while not end_screen_shown(game):
+        if time.monotonic() > deadline:
+            raise e2e.E2EError(f"the knight did not end the run within {END_TIMEOUT:.0f} s")
+        hold(game, ways[strokes % len(ways)], 0.7)
+        strokes += 1
+
+
 def focus_lost(game):
     """Walks, lets the focus go to another window while D is held, comes back, P resumes, walks on, Escape."""
     other = open_other_window(game)
@@ -161,7 +180,12 @@ RUNS = {
     "focus_lost": ("the focus lost to another window with D held, P to go on, Escape", focus_lost, "escape", [],
                    None),
     "pause": ("P to pause and P to go on while walking, Escape", pause, "escape", [], None),
+    "heart_then_death": ("a heart picked up in the small yard, then caught by its knight until the health is "
+                         "below 0", heart_then_death, "health", ["Health"], "maps/yard.tmj"),
 }
+# What a run's end must show besides its reason, and what to do when it does not.
+MUST_END = {"heart_then_death": (lambda outcome: outcome["health"] < 0,
+                                 "the health did not fall below 0 (no heart picked up?): record it again")}
 
 
 def recorded_end(text):
@@ -186,6 +210,9 @@ def record(name):
             text = f.read()
         outcome = recorded_end(text)
         play.check(outcome["end"] == end, f"{name}: the run ended by {outcome['end']}, not {end}")
+        if name in MUST_END:
+            holds, otherwise = MUST_END[name]
+            play.check(holds(outcome), f"{name}: {otherwise}: {outcome}")
         play.check(score == [outcome["points"]], f"{name}: score.txt holds {score}, the recording {outcome}")
         status, out, err = e2e.run_without_display(["--replay", "run.rec", "--headless", *map_args], game.folder,
                                                    {"DISPLAY": game.xvfb.name})
