@@ -135,12 +135,14 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
            "  --map FILE, --map=FILE  play the Tiled map FILE (.tmj or .tmx) instead of the shipped level;\n"
            "                          a relative path is taken from the folder the command was typed in,\n"
            "                          and the paths inside the map from the map's own folder\n"
-           "  --record FILE           write every run into FILE (each run replaces the one before), to be\n"
-           "                          replayed exactly: frame times, keys, pads and the seed of the "
-           "power-ups\n"
+           "  --record FILE           write every run into FILE (each run replaces the one before, also one\n"
+           "                          started with F5), to be replayed exactly: frame times, keys, pads and\n"
+           "                          the seed of the power-ups; refused when FILE is the map, one of its\n"
+           "                          tilesets or templates, a folder or a file that is not a recording\n"
            "  --replay FILE           play the recording FILE (made on the same map by the same version) in\n"
            "                          the window at its own pace; the keyboard and pads are not played,\n"
-           "                          Escape or closing the window stops the replay\n"
+           "                          Escape or closing the window stops the replay; a replay saves no "
+           "score\n"
            "  --replay FILE --headless  the same with no window, as fast as it goes, and print the outcome\n"
            "                          as one line of JSON; an X display is still needed to load the level\n"
            "  --fullscreen            start in full screen this time, whatever the settings say\n"
@@ -164,7 +166,8 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
            "\nFiles, written into " +
            pathText(gameFolder) +
            ":\n"
-           "  highscores.txt  the eight best results, best first\n"
+           "  highscores.txt  the eight best results on the shipped level, best first\n"
+           "  highscores-NAME.txt  the same for the level of --map NAME.tmj (or NAME.tmx)\n"
            "  score.txt       the points of the last run\n"
            "  startup.json, runtime.json  with --trace only: traces of the start and of every frame\n"
            "                  (Chrome trace events; runtime.json grows by about 4 MB a minute, 256 MiB at "
@@ -173,8 +176,8 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
            settingsText +
            "\n"
            "\nExit status: 0 when the window was closed, 1 when the --map file cannot be read or the\n"
-           "--replay file cannot be played, 2 for options that cannot be used, 3 when a replay ended\n"
-           "unlike the run it recorded.\n";
+           "--replay file cannot be played, 2 for options that cannot be used (a --record file that a\n"
+           "recording must not replace too), 3 when a replay ended unlike the run it recorded.\n";
 }
 
 std::string CommandLine::version()
