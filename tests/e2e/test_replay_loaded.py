@@ -1,7 +1,7 @@
 """A run recorded at about 60 frames a second replays to the same end on a loaded machine: the run is played
 with keys under --record with the frames held to 60 a second (QUAGMOOR_FPS), then replayed with two busy
 processes beside it, in the window and without one. Both replays end as the recording says the run ended, and
-the one in the window writes the same score files as the run did."""
+the one in the window leaves the player's score files as they were."""
 
 import json
 import os
@@ -36,7 +36,7 @@ def busy_processes(count):
 def run():
     folder = tempfile.mkdtemp(prefix="quagmoor-replay-loaded-")
     try:
-        recording, recorded_scores = record_run(folder, env={"QUAGMOOR_FPS": "60"})
+        recording, recorded_scores, _ = record_run(folder, env={"QUAGMOOR_FPS": "60"})
         end = recorded_end(recording)
         fps = frames_per_second(recording)
         print(f"recorded at {fps:.0f} frames a second: {json.dumps(end)}")
@@ -45,13 +45,13 @@ def run():
         xvfb = e2e.Xvfb(os.path.join(folder, "xvfb.log"))
         try:
             with busy_processes(2):
-                outcome, scores = replay_in_window(recording)
+                outcome, scores, _ = replay_in_window(recording, recorded_scores)
                 status, out, err = e2e.run_without_display(["--replay", recording, "--headless"], folder,
                                                            {"DISPLAY": xvfb.name})
         finally:
             xvfb.stop()
         check(outcome == end, f"the run ended {end}, its replay in the window on a loaded machine {outcome}")
-        check(scores == recorded_scores, f"the run wrote {recorded_scores}, its replay {scores}")
+        check(scores == recorded_scores, f"the player's score files were {recorded_scores}, after the replay {scores}")
         check(status == 0 and json.loads(out) == end,
               f"the run ended {end}, its replay without a window on a loaded machine {out.strip()} (status "
               f"{e2e.describe_status(status)}):\n{err}")
