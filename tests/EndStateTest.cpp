@@ -2,6 +2,7 @@
 #include "screens/MainState.h"
 #include "screens/ScoreFile.h"
 #include "support/ProcessStateTestAccess.h"
+#include "support/SaveFaults.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
 #include "support/TextFile.h"
@@ -212,6 +213,8 @@ TEST(EndState, MissingPictureStillReadsTheNumbersAndIsRetriedAtTheNextEntry)
     EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Playing);
 }
 
+#ifndef _WIN32
+// Windows has no file-size limit to stand in for a full disk.
 TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
 {
     struct Case
@@ -228,9 +231,6 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         if (c.oldScore != nullptr)
             writeText("score.txt", c.oldScore);
         writeText("highscores.txt", "50\n40\n");
-        // A folder where the saves put their temporary files makes both saves fail.
-        for (const char* file : {"score.txt", "highscores.txt"})
-            std::filesystem::create_directory(std::string(file) + fyr_gd::SCORE_TEMP_SUFFIX);
 
         ScreenRig rig;
         auto main = std::make_shared<fyr_gd::MainState>(&rig.manager, &rig.game);
@@ -250,7 +250,10 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         StreamCapture writeErrors(std::cerr);
         StreamCapture readErrors(sf::err());
         ScreenRig::releaseKey(sf::Keyboard::Escape);
+        // A disk with no room left makes both saves fail.
+        limitFileSize(0);
         rig.manager.update(0.016f);
+        limitFileSize(std::nullopt);
 
         EXPECT_EQ(writeErrors.text(), "Error opening file: highscores.txt\nError opening file: score.txt\n");
         EXPECT_EQ(Access::score(*end).getString(), "Here is your Score 12");
@@ -260,8 +263,6 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         EXPECT_EQ(readErrors.text().find("Error opening file"), std::string::npos) << readErrors.text();
 
         // The next entry reads the file again once a save has worked.
-        for (const char* file : {"score.txt", "highscores.txt"})
-            std::filesystem::remove(std::string(file) + fyr_gd::SCORE_TEMP_SUFFIX);
         rig.manager.setState("MainState");
         rig.manager.update(0.f);
         ScreenRig::pressKey("Exit", sf::Keyboard::Escape);
@@ -272,3 +273,4 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         EXPECT_EQ(readText("score.txt"), "0\n");
     }
 }
+#endif

@@ -16,9 +16,6 @@ constexpr const char* SCORE_FILE = "score.txt";
 /// Number of results kept in "highscores.txt".
 constexpr std::size_t HIGHSCORE_COUNT = 8;
 
-/// Suffix of the file a save is written to before it replaces the real one.
-constexpr const char* SCORE_TEMP_SUFFIX = ".tmp";
-
 /// Appends every integer of the text file at path to values, in file order, up to the end of the file or
 /// the first token that is not an integer. Returns false, adding nothing and reporting nothing, when the
 /// file cannot be opened.
@@ -27,9 +24,8 @@ bool readScores(const std::string& path, std::vector<int>& values);
 /// Sorts values from the highest to the lowest and drops all but the best HIGHSCORE_COUNT.
 void keepBestScores(std::vector<int>& values);
 
-/// Replaces the file at path by values, one decimal integer and a line feed each. The text goes to
-/// path + SCORE_TEMP_SUFFIX first and is renamed over path only when it was written completely, so a
-/// failed save (no permission, full disk, crash) leaves the previous file as it was. On failure writes
+/// Replaces the file at path by values, one decimal integer and a line feed each, through a ReplacingFile:
+/// a failed save (no permission, full disk, crash) leaves the previous file as it was. On failure writes
 /// "Error opening file: " and path to std::cerr and returns false.
 bool writeScores(const std::string& path, const std::vector<int>& values);
 
