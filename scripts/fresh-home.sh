@@ -12,6 +12,9 @@ use_fresh_home() {
   QUAGMOOR_FRESH_HOME=$(mktemp -d "$parent/quagmoor-$1.XXXXXX")
   mkdir -p "$QUAGMOOR_FRESH_HOME/tmp" "$QUAGMOOR_FRESH_HOME/home" "$QUAGMOOR_FRESH_HOME/config" \
     "$QUAGMOOR_FRESH_HOME/data"
+  # As open as /tmp itself: some tests run the unpacked package as another user.
+  chmod 755 "$QUAGMOOR_FRESH_HOME"
+  chmod 1777 "$QUAGMOOR_FRESH_HOME/tmp"
   export TMPDIR="$QUAGMOOR_FRESH_HOME/tmp" HOME="$QUAGMOOR_FRESH_HOME/home"
   export XDG_CONFIG_HOME="$QUAGMOOR_FRESH_HOME/config" XDG_DATA_HOME="$QUAGMOOR_FRESH_HOME/data"
   trap 'leave_fresh_home $?' EXIT
