@@ -23,23 +23,14 @@ import quagmoor_play as play  # noqa: E402
 
 MEASURE_SECONDS = 10.0
 LIMIT = 0.05
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    """User and system time the process has used so far, in seconds."""
-    with open(f"/proc/{pid}/stat", "r", encoding="ascii") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    # utime and stime are fields 14 and 15 of the line; the split starts at field 3.
-    return (int(fields[11]) + int(fields[12])) / TICKS
 
 
 def share_of_a_core(game):
     """The game's CPU time over MEASURE_SECONDS of wall time, as a share of one core."""
-    before, started = cpu_seconds(game.pid), time.monotonic()
+    before, started = e2e.cpu_seconds(game.pid), time.monotonic()
     time.sleep(MEASURE_SECONDS)
     game.check_running()
-    return (cpu_seconds(game.pid) - before) / (time.monotonic() - started)
+    return (e2e.cpu_seconds(game.pid) - before) / (time.monotonic() - started)
 
 
 def main():

@@ -22,6 +22,9 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build_dir" "$@"
 fi
 
+source scripts/fresh-home.sh
+use_fresh_home windows-tests
+
 WINEPREFIX="$QUAGMOOR_WINE_TEMPLATE" wine cmd /c exit >/dev/null 2>&1
 WINEPREFIX="$QUAGMOOR_WINE_TEMPLATE" wineserver -w  # its registry is on disk once its session ended
 cp -a "$QUAGMOOR_WINE_TEMPLATE" "$WINEPREFIX"
@@ -32,8 +35,10 @@ rm -f "$WINEPREFIX/wineserver"  # Debian's Wine names the template's server fold
 # listing times out.
 wineserver -p
 cleanup() {
+  local status=$?
   [ -n "${keeper:-}" ] && kill "$keeper" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
+  leave_fresh_home "$status"
 }
 trap cleanup EXIT
 wine cmd /c exit >/dev/null 2>&1

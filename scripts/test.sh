@@ -5,7 +5,8 @@
 #   package  the Debian package built as it ships, checked with Debian's tools, unpacked and played
 # A stage whose build has no such tests (the sanitizer build has no package) is left out. Every stage runs
 # even when an earlier one failed; the exit status says whether all passed.
-# Window tests need a display: without one, the run goes inside Xvfb.
+# Window tests need a display: without one, the run goes inside Xvfb. The tests run with a temporary folder
+# and a home of their own (scripts/fresh-home.sh), kept when a test failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
@@ -14,6 +15,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 source scripts/stages.sh
+source scripts/fresh-home.sh
+use_fresh_home tests
 
 failed=0
 for label in unit e2e package; do

@@ -82,13 +82,9 @@ int main(int argc, char* argv[])
         fyr_gd::CommandLine::fileFrom(commandLine.getReplayFile(), fyr_gd::startFolder());
     const std::filesystem::path recordFile =
         fyr_gd::CommandLine::fileFrom(commandLine.getRecordFile(), fyr_gd::startFolder());
-#ifdef _WIN32
-    // Started by a double-click in the unpacked zip: play in its bin/ folder beside assets/.
-    wchar_t program[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
-    if (length > 0 && length < MAX_PATH)
-        fyr_gd::enterGameFolder(std::filesystem::path(program).parent_path());
-#endif
+    // Started by a double-click in the unpacked zip, or as bin/quagmoor from the source tree: play in the
+    // folder beside the assets.
+    fyr_gd::enterGameFolder(fyr_gd::programFolder());
 
     switch (commandLine.getRequest())
     {

@@ -2,6 +2,7 @@
 #include "screens/MainState.h"
 #include "screens/ScoreFile.h"
 #include "support/ProcessStateTestAccess.h"
+#include "support/SaveFaults.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
 #include "support/TextFile.h"
@@ -255,6 +256,8 @@ TEST(EndState, MissingPictureStillReadsTheNumbersAndIsRetriedAtTheNextEntry)
     EXPECT_EQ(Access::music(end).getStatus(), sf::Music::Playing);
 }
 
+#ifndef _WIN32
+// Windows has no file-size limit to stand in for a full disk.
 TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
 {
     struct Case
@@ -271,9 +274,6 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         if (c.oldScore != nullptr)
             writeText("score.txt", c.oldScore);
         writeText("highscores.txt", "50\n40\n");
-        // A folder where the saves put their temporary files makes both saves fail.
-        for (const char* file : {"score.txt", "highscores.txt"})
-            std::filesystem::create_directory(std::string(file) + fyr_gd::SCORE_TEMP_SUFFIX);
 
         RunAndEnd run;
         run.start();
@@ -281,7 +281,10 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         run.escape();
         StreamCapture writeErrors(std::cerr);
         StreamCapture readErrors(sf::err());
+        // A disk with no room left makes both saves fail.
+        limitFileSize(0);
         run.enterEnd();
+        limitFileSize(std::nullopt);
         const EndState* end = run.end.get();
 
         EXPECT_EQ(writeErrors.text(), "Error opening file: highscores.txt\nError opening file: score.txt\n");
@@ -292,8 +295,6 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         EXPECT_EQ(readErrors.text().find("Error opening file"), std::string::npos) << readErrors.text();
 
         // The next entry reads the file again once a save has worked.
-        for (const char* file : {"score.txt", "highscores.txt"})
-            std::filesystem::remove(std::string(file) + fyr_gd::SCORE_TEMP_SUFFIX);
         run.rig.manager.setState("MainState");
         run.rig.manager.update(0.f);
         run.escape();
@@ -302,6 +303,7 @@ TEST(EndState, AfterAFailedSaveShowsThisRunsPointsAndTheTableOnDisk)
         EXPECT_EQ(readText("score.txt"), "0\n");
     }
 }
+#endif
 
 TEST(EndState, ARunRanksInItsLevelsOwnTableAndAReplayShowsItsPointsAndSavesNothing)
 {

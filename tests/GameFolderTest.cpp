@@ -55,6 +55,34 @@ TEST(GameFolder, WithoutAssetsOrBinBesideTheProgramNothingMoves)
     }
 }
 
+TEST(GameFolder, AProgramInBinBesideTheAssetsPlaysInItsOwnFolderWhenStartedElsewhere)
+{
+    // A build's bin/quagmoor typed from the source tree's root, which has no "../assets" of the game's.
+    UnpackedZip tree;
+    EXPECT_TRUE(fyr_gd::enterGameFolder(tree.root / "bin"));
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), tree.root / "bin"));
+    EXPECT_TRUE(fs::is_directory("../assets"));
+}
+
+TEST(GameFolder, TheProgramsOwnFolderIsNamedAndHoldsTheRunningProgram)
+{
+    const fs::path folder = fyr_gd::programFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_TRUE(folder.is_absolute());
+    EXPECT_TRUE(fs::is_directory(folder));
+    bool holdsTests = false;
+    for (const auto& entry : fs::directory_iterator(folder))
+        holdsTests = holdsTests || entry.path().stem() == "quagmoor_tests";
+    EXPECT_TRUE(holdsTests) << folder;
+}
+
+TEST(GameFolder, WithoutAProgramFolderNothingMoves)
+{
+    UnpackedZip zip;
+    EXPECT_FALSE(fyr_gd::enterGameFolder({}));
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), zip.root));
+}
+
 namespace
 {
 /// Sets the launcher's start-folder variable (or removes it for nullptr) while it lives.

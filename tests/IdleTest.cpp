@@ -3,11 +3,20 @@
 
 #include "core/Game.h"
 #include "core/GameState.h"
+#include "core/IdleWait.h"
 #include "support/GameFrameAccess.h"
 
+#include <SFML/System/Clock.hpp>
+#include <SFML/Window/Window.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <ctime>
+#endif
 
 using namespace fyr_gd;
 
@@ -21,9 +30,37 @@ public:
     void update(float) override {}
     void draw() override {}
     bool isPaused() const override { return paused; }
+    bool isPlaying() const override { return playing; }
 
     bool paused = false;
+    bool playing = false;
 };
+
+/// Processor time the calling thread has used, in seconds.
+double threadCpuSeconds()
+{
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& time)
+    { return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime; };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+#else
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+#endif
+}
+
+/// Empties the window's queue of the events its opening caused.
+void drainEvents(sf::Window& window)
+{
+    sf::Event event;
+    for (const sf::Clock clock; clock.getElapsedTime() < sf::milliseconds(200);)
+        while (window.pollEvent(event))
+        {
+        }
+}
 } // namespace
 
 TEST(Idle, TheLoopIdlesWhenTheStateIsPausedOrTheWindowHasLostTheFocus)
@@ -48,4 +85,57 @@ TEST(Idle, TheLoopIdlesWhenTheStateIsPausedOrTheWindowHasLostTheFocus)
 
     sf::Window other(sf::VideoMode(100, 100), "Other program");
     EXPECT_TRUE(GameFrameAccess::isIdle(game)) << "another window has the focus";
+}
+
+TEST(Idle, ARunBeingPlayedNeverIdlesEvenWithoutTheFocus)
+{
+    // A pad's Start resumes a run whose window lacks the focus: it must then run at full speed.
+    Game game(800, 600, "Quagmoor");
+    auto state = std::make_shared<PausableState>();
+    GameFrameAccess::prepare(game, state);
+    game.getWindow().create(sf::VideoMode(800, 600), "Quagmoor");
+    GameFrameAccess::update(game);
+    sf::Window other(sf::VideoMode(100, 100), "Other program");
+    ASSERT_FALSE(game.getWindow().hasFocus());
+
+    state->playing = true;
+    EXPECT_FALSE(GameFrameAccess::isIdle(game)) << "a run being played";
+    state->paused = true;
+    EXPECT_TRUE(GameFrameAccess::isIdle(game)) << "a paused run";
+    state->paused = false;
+    state->playing = false;
+    EXPECT_TRUE(GameFrameAccess::isIdle(game)) << "a screen without the focus";
+}
+
+TEST(IdleWait, AnEventEndsTheWaitAndIsTheFramesFirstEvent)
+{
+    sf::Window window(sf::VideoMode(200, 150), "Quagmoor");
+    drainEvents(window);
+    IdleWait wait;
+    // The X server answers a resize with an event of its own, whatever has the focus.
+    window.setSize(sf::Vector2u(300, 200));
+    const sf::Clock clock;
+    wait.wait(window, sf::seconds(20));
+    EXPECT_LT(clock.getElapsedTime().asSeconds(), 10.f) << "the wait did not end on the event";
+
+    sf::Event event;
+    ASSERT_TRUE(wait.pollEvent(window, event));
+    EXPECT_EQ(event.type, sf::Event::Resized);
+}
+
+TEST(IdleWait, WithoutAnEventItWaitsTheWholeTimeWithoutKeepingACoreBusy)
+{
+    sf::Window window(sf::VideoMode(200, 150), "Quagmoor");
+    drainEvents(window);
+    IdleWait wait;
+    const double cpuBefore = threadCpuSeconds();
+    const sf::Clock clock;
+    wait.wait(window, sf::milliseconds(400));
+    const float waited = clock.getElapsedTime().asSeconds();
+    const double cpu = threadCpuSeconds() - cpuBefore;
+    EXPECT_GE(waited, 0.4f);
+    // A wait that polled without sleeping would use the whole 0.4 s.
+    EXPECT_LT(cpu, 0.1) << "processor seconds used while waiting " << waited << " s";
+    sf::Event event;
+    EXPECT_FALSE(wait.pollEvent(window, event)) << "an event no window sent";
 }

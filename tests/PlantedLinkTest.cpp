@@ -38,12 +38,12 @@ TEST(PlantedLink, TracesScoresAndSettingsReplaceALinkInsteadOfWritingThroughIt)
              fyr_gd::TraceProfiler profiler;
              profiler.beginSession("startup", "startup.json");
          }},
-        {std::string(fyr_gd::HIGHSCORE_FILE) + fyr_gd::SCORE_TEMP_SUFFIX,
+        {fyr_gd::HIGHSCORE_FILE,
          [] {
              fyr_gd::writeScores(fyr_gd::HIGHSCORE_FILE, {3, 2, 1});
          }},
         {fyr_gd::SCORE_FILE, [] { fyr_gd::writeScores(fyr_gd::SCORE_FILE, {7}); }},
-        {"settings.json.tmp", [] { fyr_gd::Settings(fs::current_path() / "settings.json").save(); }},
+        {"settings.json", [] { fyr_gd::Settings(fs::current_path() / "settings.json").save(); }},
     };
     const fs::path outside = quagmoor_test::workDir().parent_path() / "precious.txt";
     for (const Case& c : cases)

@@ -1,4 +1,5 @@
 #include "screens/ScoreFile.h"
+#include "support/SaveFaults.h"
 #include "support/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,12 @@ TEST(ScoreFileFaults, ASaveKilledAtAnyMomentLeavesTheOldTableOrTheNewOne)
         int status = 0;
         ASSERT_EQ(waitpid(saver, &status, 0), saver);
         ASSERT_TRUE(WIFSIGNALED(status));
-        killedWhileSaving += fs::exists(std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX) ? 1 : 0;
+        // A save killed half-way leaves its temporary file, which the next save neither needs nor touches.
+        for (const fs::path& temporary : quagmoor_test::temporaryFilesOf("highscores.txt"))
+        {
+            ++killedWhileSaving;
+            fs::remove(temporary);
+        }
 
         const std::string text = readText("highscores.txt");
         EXPECT_TRUE(text == tableText(oldTable) || text == tableText(newTable))

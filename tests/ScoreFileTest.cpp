@@ -1,4 +1,5 @@
 #include "screens/ScoreFile.h"
+#include "support/SaveFaults.h"
 #include "support/StreamCapture.h"
 #include "support/TextFile.h"
 
@@ -12,10 +13,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 namespace fs = std::filesystem;
 using fyr_gd::keepBestScores;
@@ -26,28 +23,9 @@ using quagmoor_test::StreamCapture;
 using quagmoor_test::writeText;
 
 #ifndef _WIN32
-namespace
-{
-/// Limits the size of files this process writes to bytes (a write beyond fails instead of raising SIGXFSZ),
-/// or lifts the limit again with no value.
-void limitFileSize(std::optional<rlim_t> bytes)
-{
-    static rlimit s_old{};
-    if (bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &s_old);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limited{*bytes, s_old.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    else
-    {
-        setrlimit(RLIMIT_FSIZE, &s_old);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-}
-} // namespace
+using quagmoor_test::limitFileSize;
 #endif
+using quagmoor_test::temporaryFilesOf;
 
 TEST(ScoreFile, ReadsIntegersUpToTheFirstOtherToken)
 {
@@ -130,14 +108,23 @@ TEST(ScoreFile, WritesOneDecimalPerLineAndLeavesNoTemporaryFile)
     writeText("highscores.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n");
     ASSERT_TRUE(writeScores("highscores.txt", {120, 80, 0, -7}));
     EXPECT_EQ(readText("highscores.txt"), "120\n80\n0\n-7\n");
-    EXPECT_FALSE(fs::exists(std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX));
+    EXPECT_TRUE(temporaryFilesOf("highscores.txt").empty());
     EXPECT_EQ(err.text(), "");
+}
+
+TEST(ScoreFile, TwoSavesUnderWayAtOnceNeverShareATemporaryFile)
+{
+    // Another game's save in the same folder, or something planted under a likely name, is left alone.
+    writeText("highscores.txt.tmp", "planted\n");
+    writeText("highscores.txt.1.tmp", "another game's save\n");
+    ASSERT_TRUE(writeScores("highscores.txt", {5, 4}));
+    EXPECT_EQ(readText("highscores.txt"), "5\n4\n");
+    EXPECT_EQ(readText("highscores.txt.tmp"), "planted\n");
+    EXPECT_EQ(readText("highscores.txt.1.tmp"), "another game's save\n");
 }
 
 TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
 {
-    const std::string highscoresTemp = std::string("highscores.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
-    const std::string scoreTemp = std::string("score.txt") + fyr_gd::SCORE_TEMP_SUFFIX;
     struct Case
     {
         const char* what;
@@ -148,22 +135,9 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"a folder where the temporary file should go fails the save before the table is touched",
-         "highscores.txt",
-         [&]
-         {
-             writeText("highscores.txt", "50\n40\n");
-             fs::create_directory(highscoresTemp);
-         },
-         [&]
-         {
-             EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
-             EXPECT_TRUE(fs::is_directory(highscoresTemp));
-             fs::remove(highscoresTemp);
-         }},
 #ifndef _WIN32
-        // A file-size limit cuts the write short as a full disk does (the game replaces a link planted at
-        // the temporary name, so /dev/full cannot stand in for the disk).
+        // A file-size limit cuts the write short as a full disk does (the game never writes through a link,
+        // so /dev/full cannot stand in for the disk).
         {"a write cut short, as on a full disk", "highscores.txt",
          [&]
          {
@@ -174,7 +148,7 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
          {
              limitFileSize(std::nullopt);
              EXPECT_EQ(readText("highscores.txt"), "50\n40\n");
-             EXPECT_FALSE(fs::exists(highscoresTemp));
+             EXPECT_TRUE(temporaryFilesOf("highscores.txt").empty());
          }},
 #endif
         {"a missing folder is not made", "missing/score.txt", [] {},
@@ -184,7 +158,7 @@ TEST(ScoreFile, FailedSaveLeavesWhatWasThereIntactAndReportsThePath)
          [&]
          {
              EXPECT_TRUE(fs::is_directory("score.txt/inside"));
-             EXPECT_FALSE(fs::exists(scoreTemp));
+             EXPECT_TRUE(temporaryFilesOf("score.txt").empty());
          }},
     };
     for (const Case& c : cases)

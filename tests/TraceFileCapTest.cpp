@@ -71,3 +71,10 @@ TEST(TraceFileCap, TheGameCapsEachTraceFileAt256MiBOfEvents)
 {
     EXPECT_EQ(TraceProfiler::MAX_EVENT_BYTES, 268435456u);
 }
+
+TEST(TraceFileCap, TheGamesOwnProfilerHasTheCap)
+{
+    // The game writes through the one instance: a long run must not fill the player's disk.
+    EXPECT_EQ(TraceProfiler::getInstance().getMaxEventBytes(), TraceProfiler::MAX_EVENT_BYTES);
+    EXPECT_LE(TraceProfiler::MAX_EVENT_BYTES, std::uint64_t{1024} * 1024 * 1024);
+}

@@ -23,7 +23,8 @@ namespace
 constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
 
 constexpr sf::Keyboard::Key MUTE_KEY = sf::Keyboard::M;
-/// The pause between the frames of an idle game: at most ten frames a second.
+/// The longest pause between the frames of an idle game: at least ten frames a second, more while events
+/// come.
 const sf::Time IDLE_FRAME_TIME = sf::milliseconds(100);
 /// The longest an idle game goes without drawing its picture anew.
 const sf::Time IDLE_REDRAW_PERIOD = sf::seconds(1);
@@ -70,7 +71,7 @@ void Game::run()
         const sf::Clock frameClock;
         sf::Event event;
         bool hadEvents = false;
-        while (m_window.pollEvent(event))
+        while (m_idleWait.pollEvent(m_window, event))
         {
             hadEvents = true;
             if (!(m_replay ? handleReplayEvent(event) : handleEvent(event)))
@@ -95,7 +96,7 @@ void Game::run()
         }
         frameScope.stop();
         if (idle)
-            sf::sleep(IDLE_FRAME_TIME);
+            m_idleWait.wait(m_window, IDLE_FRAME_TIME);
         else if (m_replay && !m_replayOutcome)
             // A replay shows the run at the pace it was played, whatever this machine could do.
             sf::sleep(sf::seconds(m_replayFrameTime) - frameClock.getElapsedTime());
@@ -376,7 +377,9 @@ bool Game::isIdle() const
 {
     if (m_replay && !m_replayOutcome)
         return false;
-    return !m_window.hasFocus() || m_gameStateManager.isPaused();
+    if (m_gameStateManager.isPaused())
+        return true;
+    return !m_window.hasFocus() && !m_gameStateManager.isPlaying();
 }
 
 void Game::writeTraces()

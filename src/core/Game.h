@@ -2,6 +2,7 @@
 
 #include "core/GameStateManager.h"
 #include "core/Gui.h"
+#include "core/IdleWait.h"
 #include "core/Letterbox.h"
 #include "core/RunOutcome.h"
 #include "core/RunRecorder.h"
@@ -36,7 +37,8 @@ public:
     Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile = {});
 
     /// Runs start-up, then the main loop until the window has been closed. While idle (see isIdle) the loop
-    /// sleeps 100 ms between frames and draws only after events, while a notice shows, and once a second.
+    /// waits up to 100 ms between frames, ending the wait as soon as an event comes (IdleWait), and draws
+    /// only after events, while a notice shows, and once a second.
     /// With writeTraces() start-up is traced in the session "startup" and the loop in "runtime" (its footer
     /// is written when the TraceProfiler is destroyed at process exit).
     void run();
@@ -120,8 +122,8 @@ private:
     bool isNoticeDue() const;
     /// Draws the notice while it is due, with the current view.
     void drawNotice();
-    /// The window lacks the focus (another window has it, or it is minimised) or the state is paused; never
-    /// while a replay plays its frames, which keep the recorded pace.
+    /// The state is paused, or the window lacks the focus (another window has it, or it is minimised) while
+    /// the state is not playing; never while a replay plays its frames, which keep the recorded pace.
     bool isIdle() const;
     /// The title shown every frame: m_title, " | FPS: " and the last FPS figure.
     std::string fpsTitle() const;
@@ -166,6 +168,8 @@ private:
     sf::Clock m_noticeClock;
     /// Time since the picture was last drawn.
     sf::Clock m_drawClock;
+    /// The idle loop's pause between frames, which keeps the event that ended it.
+    IdleWait m_idleWait;
 };
 
 } // namespace fyr_gd

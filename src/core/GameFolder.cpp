@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fyr_gd
 {
 
@@ -10,12 +14,33 @@ bool enterGameFolder(const std::filesystem::path& programFolder)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    if (fs::is_directory("../assets", error))
+    if (programFolder.empty() || fs::is_directory("../assets", error))
         return false;
-    if (!fs::is_directory(programFolder / "assets", error) || !fs::is_directory(programFolder / "bin", error))
+    fs::path gameFolder;
+    if (fs::is_directory(programFolder / "assets", error) && fs::is_directory(programFolder / "bin", error))
+        gameFolder = programFolder / "bin";
+    else if (fs::is_directory(programFolder / ".." / "assets", error))
+        gameFolder = programFolder;
+    if (gameFolder.empty())
         return false;
-    fs::current_path(programFolder / "bin", error);
+    fs::current_path(gameFolder, error);
     return !error;
+}
+
+std::filesystem::path programFolder()
+{
+#ifdef _WIN32
+    // Wide, so a folder named beyond the system's code page keeps its letters.
+    wchar_t program[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return {};
+    return std::filesystem::path(program).parent_path();
+#else
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
+#endif
 }
 
 std::filesystem::path startFolder()
@@ -34,13 +59,6 @@ std::filesystem::path startFolder()
         return launcherFolder;
     std::error_code error;
     return std::filesystem::current_path(error);
-}
-
-void removeLink(const std::filesystem::path& path)
-{
-    std::error_code error;
-    if (std::filesystem::is_symlink(path, error))
-        std::filesystem::remove(path, error);
 }
 
 } // namespace fyr_gd

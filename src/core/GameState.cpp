@@ -21,4 +21,9 @@ bool GameState::isPaused() const
     return false;
 }
 
+bool GameState::isPlaying() const
+{
+    return false;
+}
+
 } // namespace fyr_gd

@@ -26,6 +26,9 @@ public:
     virtual void focusLost();
     /// The state is paused: the main loop may then idle. False by default.
     virtual bool isPaused() const;
+    /// The state plays a game that moves on its own: the main loop never idles then, not even while another
+    /// window has the focus. False by default.
+    virtual bool isPlaying() const;
 
 protected:
     /// The manager that owns this state; request switches through it.

@@ -50,6 +50,11 @@ bool GameStateManager::isPaused() const
     return m_currentState != nullptr && m_currentState->isPaused();
 }
 
+bool GameStateManager::isPlaying() const
+{
+    return m_currentState != nullptr && m_currentState->isPlaying();
+}
+
 void GameStateManager::shutdown()
 {
     if (m_currentState != nullptr)

@@ -31,6 +31,8 @@ public:
     void focusLost();
     /// The current state is paused; false without one.
     bool isPaused() const;
+    /// The current state plays a game that moves on its own; false without one.
+    bool isPlaying() const;
     /// Calls exit on the current state, if any; the state stays current but is not updated again.
     void shutdown();
 

@@ -1,7 +1,7 @@
 #include "core/Settings.h"
 
-#include "core/GameFolder.h"
 #include "core/PathText.h"
+#include "core/ReplacingFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +21,6 @@ namespace
 const char* const FULL_SCREEN_KEY = "fullscreen";
 const char* const VOLUME_KEY = "volume";
 const char* const MUTED_KEY = "muted";
-const char* const TEMP_SUFFIX = ".tmp";
 
 /// The variable's value as a path; empty when unset or empty.
 std::filesystem::path environmentPath([[maybe_unused]] const char* name,
@@ -132,32 +131,14 @@ bool Settings::save() const
         return false;
     std::error_code error;
     std::filesystem::create_directories(m_file.parent_path(), error);
-    std::filesystem::path temporary = m_file;
-    temporary += TEMP_SUFFIX;
     nlohmann::json json;
     json[FULL_SCREEN_KEY] = m_fullScreen;
     json[VOLUME_KEY] = m_volume;
     json[MUTED_KEY] = m_muted;
-    bool written = false;
-    removeLink(temporary);
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (file.is_open())
-        {
-            file << json.dump(2) << '\n';
-            file.close();
-            written = !file.fail();
-        }
-    }
-    if (written)
-    {
-        std::filesystem::rename(temporary, m_file, error);
-        if (!error)
-            return true;
-    }
-    // A half-written temporary file must not linger beside the intact old one.
-    if (std::filesystem::is_regular_file(temporary, error))
-        std::filesystem::remove(temporary, error);
+    ReplacingFile file(m_file);
+    file.write(json.dump(2) + '\n');
+    if (file.commit())
+        return true;
     std::cerr << "quagmoor: cannot save the settings to " << pathText(m_file) << std::endl;
     return false;
 }

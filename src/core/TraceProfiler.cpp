@@ -1,6 +1,6 @@
 #include "core/TraceProfiler.h"
 
-#include "core/GameFolder.h"
+#include "core/ReplacingFile.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -69,10 +69,10 @@ void TraceProfiler::beginSession(const std::string& name, const std::string& fil
     m_activeSession = true;
     m_eventBytes = 0;
     m_sessionFull = false;
-    // The file is rewritten at every start; a link planted in its place must not truncate another file.
-    removeLink(filepath);
-    m_outputStream.open(filepath, std::ios::out | std::ios::trunc);
-    m_outputStream << "{\"otherData\": {},\"traceEvents\":[";
+    // The file takes the old one's place when the session ends; a link planted there is replaced, and a
+    // second game tracing in the same folder writes a file of its own meanwhile.
+    m_file = std::make_unique<ReplacingFile>(filepath);
+    m_file->write("{\"otherData\": {},\"traceEvents\":[");
     m_sessionName = name;
 }
 
@@ -81,8 +81,9 @@ void TraceProfiler::endSession()
     if (!m_activeSession)
         return;
     m_activeSession = false;
-    m_outputStream << "]}";
-    m_outputStream.close();
+    m_file->write("]}");
+    m_file->commit();
+    m_file.reset();
     m_profileCount = 0;
 }
 
@@ -118,7 +119,7 @@ void TraceProfiler::writeProfile(const ProfileResult& result)
     }
     m_eventBytes += event.size();
     ++m_profileCount;
-    m_outputStream << event;
+    m_file->write(event);
 }
 
 ProfileScope::ProfileScope(const std::string& name) : m_startTimepoint(std::chrono::steady_clock::now())

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/ReplacingFile.h"
+
 #include <chrono>
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -42,15 +44,18 @@ public:
 
     /// Tests may build their own instance, with a smaller cap; the game uses getInstance().
     explicit TraceProfiler(std::uint64_t maxEventBytes = MAX_EVENT_BYTES) : m_maxEventBytes(maxEventBytes) {}
+    /// The cap on the events of a session, in bytes.
+    std::uint64_t getMaxEventBytes() const { return m_maxEventBytes; }
     /// Ends an open session as endSession() does.
     ~TraceProfiler();
     TraceProfiler(const TraceProfiler&) = delete;
     TraceProfiler& operator=(const TraceProfiler&) = delete;
 
-    /// Ends an open session first, then truncates filepath and writes the header. A file that cannot be
-    /// opened leaves the stream failed: later writes are lost silently. Not thread-safe against writers.
+    /// Ends an open session first, then writes the header into a new file that replaces filepath when the
+    /// session ends (ReplacingFile). A file that cannot be made loses the session's events silently. Not
+    /// thread-safe against writers.
     void beginSession(const std::string& name, const std::string& filepath);
-    /// Writes the footer and closes the file; does nothing when no session is open.
+    /// Writes the footer, closes the file and puts it in place; does nothing when no session is open.
     void endSession();
     /// Appends one event to the open session's file; with no open session the event is dropped, and so is
     /// every event from the first one that would take the session past the byte cap.
@@ -59,7 +64,8 @@ public:
 
 private:
     std::string m_sessionName = "None";
-    std::ofstream m_outputStream;
+    /// Open while a session is.
+    std::unique_ptr<ReplacingFile> m_file;
     int m_profileCount = 0;
     std::mutex m_lock;
     bool m_activeSession = false;

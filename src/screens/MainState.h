@@ -54,6 +54,9 @@ public:
     /// Pauses the run: the player is away. The focus coming back does not resume it; "Pause" does.
     void focusLost() override;
     bool isPaused() const override { return m_paused; }
+    /// A run that is not paused moves on its own, also while the window lacks the focus (a pad's Start
+    /// resumes it there).
+    bool isPlaying() const override { return !m_paused; }
 
     /// Reads the map file again. When it reads, the run ends without saving its score and a new run starts
     /// on the new level (points, score and power-up timer at 0); returns true. Otherwise the run goes on

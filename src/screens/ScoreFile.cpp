@@ -1,7 +1,7 @@
 #include "screens/ScoreFile.h"
 
-#include "core/GameFolder.h"
 #include "core/PathText.h"
+#include "core/ReplacingFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -76,39 +76,15 @@ std::optional<int> takeUnsavedScore()
     return points;
 }
 
-namespace
-{
-bool writeTemporary(const std::filesystem::path& tempPath, const std::vector<int>& values)
-{
-    // The rename replaces a link at the score file itself; one at the temporary name would be written
-    // through.
-    removeLink(tempPath);
-    std::ofstream file(tempPath, std::ios::out | std::ios::trunc);
-    if (!file.is_open())
-        return false;
-    for (int value : values)
-        file << value << '\n';
-    file.flush();
-    const bool written = file.good();
-    file.close();
-    return written && !file.fail();
-}
-} // namespace
-
 bool writeScores(const std::filesystem::path& path, const std::vector<int>& values)
 {
-    std::filesystem::path tempPath = path;
-    tempPath += SCORE_TEMP_SUFFIX;
-    std::error_code error;
-    if (writeTemporary(tempPath, values))
-    {
-        std::filesystem::rename(tempPath, path, error);
-        if (!error)
-            return true;
-    }
-    // A half-written temporary file must not linger beside the intact old one.
-    if (std::filesystem::is_regular_file(tempPath, error))
-        std::filesystem::remove(tempPath, error);
+    ReplacingFile file(path);
+    std::string text;
+    for (int value : values)
+        text += std::to_string(value) + '\n';
+    file.write(text);
+    if (file.commit())
+        return true;
     std::cerr << "Error opening file: " << pathText(path) << std::endl;
     return false;
 }

@@ -21,9 +21,6 @@ constexpr const char* SCORE_FILE = "score.txt";
 /// Number of results kept in a table of the best results.
 constexpr std::size_t HIGHSCORE_COUNT = 8;
 
-/// Suffix of the file a save is written to before it replaces the real one.
-constexpr const char* SCORE_TEMP_SUFFIX = ".tmp";
-
 /// The table of the best results of the runs on mapFile, in the working directory: HIGHSCORE_FILE for the
 /// shipped level (an empty mapFile), the level's own table for a map given with --map, so that its runs
 /// never rank among the shipped level's.
@@ -37,9 +34,8 @@ bool readScores(const std::filesystem::path& path, std::vector<int>& values);
 /// Sorts values from the highest to the lowest and drops all but the best HIGHSCORE_COUNT.
 void keepBestScores(std::vector<int>& values);
 
-/// Replaces the file at path by values, one decimal integer and a line feed each. The text goes to
-/// path + SCORE_TEMP_SUFFIX first and is renamed over path only when it was written completely, so a
-/// failed save (no permission, full disk, crash) leaves the previous file as it was. On failure writes
+/// Replaces the file at path by values, one decimal integer and a line feed each, through a ReplacingFile:
+/// a failed save (no permission, full disk, crash) leaves the previous file as it was. On failure writes
 /// "Error opening file: " and path to std::cerr and returns false.
 bool writeScores(const std::filesystem::path& path, const std::vector<int>& values);
 

@@ -472,6 +472,14 @@ class GameSession:
         return data["traceEvents"]
 
 
+def cpu_seconds(pid):
+    """User and system time the process has used so far, in seconds (Linux's /proc)."""
+    with open(f"/proc/{pid}/stat", "r", encoding="ascii") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime are fields 14 and 15 of the line; the split starts at field 3.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def run_without_display(args, cwd, env=None, binary=None, timeout=EXIT_TIMEOUT):
     """Runs the game with args in cwd where it can open no window (no X display at all), for what it decides
     before a window opens; returns (exit status, standard output, error output) as text. A game that went on

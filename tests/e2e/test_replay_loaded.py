@@ -42,11 +42,15 @@ def run():
         print(f"recorded at {fps:.0f} frames a second: {json.dumps(end)}")
         check(FPS_RANGE[0] <= fps <= FPS_RANGE[1], f"the run was recorded at {fps:.0f} frames a second")
 
+        # The headless replay plays in a game folder of its own, beside the assets as the game expects.
+        game_folder = os.path.join(folder, "bin")
+        os.mkdir(game_folder)
+        os.symlink(os.path.join(e2e.source_dir(), "assets"), os.path.join(folder, "assets"))
         xvfb = e2e.Xvfb(os.path.join(folder, "xvfb.log"))
         try:
             with busy_processes(2):
                 outcome, scores, _ = replay_in_window(recording, recorded_scores)
-                status, out, err = e2e.run_without_display(["--replay", recording, "--headless"], folder,
+                status, out, err = e2e.run_without_display(["--replay", recording, "--headless"], game_folder,
                                                            {"DISPLAY": xvfb.name})
         finally:
             xvfb.stop()

@@ -4,6 +4,7 @@ Space starts a run, Escape ends it on the end screen, R returns to the title; ea
 closing the window, writes "highscores.txt" and "score.txt" exactly once.
 """
 
+import glob
 import os
 import sys
 import unittest
@@ -100,7 +101,7 @@ class ScreensTest(unittest.TestCase):
             self.assertEqual(len(second), 1)
             self.assertEqual(sorted(score + second, reverse=True), table,
                              "closing the window saved the second run once")
-            self.assertFalse(os.path.exists(game.path("highscores.txt.tmp")))
+            self.assertFalse(glob.glob(glob.escape(game.path("highscores.txt")) + ".*.tmp"))
 
 
 if __name__ == "__main__":

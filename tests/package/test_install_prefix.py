@@ -42,7 +42,9 @@ def check_layout(prefix):
 def check_plays(prefix):
     home = tempfile.mkdtemp(prefix="quagmoor-home-")
     try:
-        with e2e.GameSession(binary=os.path.join(prefix, "bin", "quagmoor"), env={"HOME": home}) as game:
+        # An empty XDG_DATA_HOME counts as unset: the player's folder is then made under HOME.
+        with e2e.GameSession(binary=os.path.join(prefix, "bin", "quagmoor"),
+                             env={"HOME": home, "XDG_DATA_HOME": ""}) as game:
             game.wait_for_window(play.TITLE_PATTERN)
             play.wait_for_screen(game, game.path("title.png"), play.title_screen_problem)
             play.close_cleanly(game)

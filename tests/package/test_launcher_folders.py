@@ -143,7 +143,8 @@ def check_planted_trace_link(root, launcher, tmp):
         f.write("someone else's file\n")
     for name in ("runtime.json", "startup.json"):
         os.symlink(outside, os.path.join(player, name))
-    with e2e.GameSession(binary=launcher, env={"HOME": home}, args=("--trace",)) as game:
+    # An empty XDG_DATA_HOME counts as unset, so the game plays in the folder under HOME made above.
+    with e2e.GameSession(binary=launcher, env={"HOME": home, "XDG_DATA_HOME": ""}, args=("--trace",)) as game:
         game.wait_for_window(play.TITLE_PATTERN)
         play.close_cleanly(game)
     with open(outside, "r", encoding="utf-8") as f:
