@@ -199,15 +199,15 @@ TEST_F(ObjectFactory, ATriggerWithoutTextureIsReportedAndStillBuilt)
     loadObjects(R"({"name": "Trigger", "type": "", "x": 0, "y": 0, "width": 32, "height": 32})");
     ASSERT_EQ(m_built.size(), 1u);
     // After SFML's own line about the image.
-    const std::string expected =
-        "Could not load texture from \nCould not initialize component of object Trigger\n"
-        "Could not initialize go Trigger in TileMap \n";
+    const std::string expected = "Could not load texture from : there is no such file\nCould not initialize "
+                                 "component of object Trigger\n"
+                                 "Could not initialize go Trigger in TileMap \n";
     const std::string text = err.text();
     ASSERT_GE(text.size(), expected.size());
     EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
 }
 
-TEST_F(ObjectFactory, ObjectsAreBuiltLayerByLayerInFileOrderAndOthersAreSkippedSilently)
+TEST_F(ObjectFactory, ObjectsAreBuiltLayerByLayerInFileOrderAndOthersAreSkipped)
 {
     quagmoor_test::StreamCapture err(sf::err());
     load(quagmoor_test::readMap(R"([
