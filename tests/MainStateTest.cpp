@@ -457,7 +457,8 @@ TEST(MainState, AddPointsWithoutAPlayerChangesNothing)
     rig.startWithoutAssets();
     StreamCapture err(sf::err());
     rig.main->addPoints(5);
-    EXPECT_EQ(err.text(), "src/GameObjectManager.cpp Line: 73 Could not find gameobject with m_id Player0\n");
+    // The run said once, as it began, that it has no player.
+    EXPECT_EQ(err.text(), "");
     rig.endRun();
     EXPECT_EQ(readText("score.txt"), "0\n");
 }
