@@ -974,9 +974,11 @@ TEST(MainState, TheCameraKeepsTheViewInsideTheMapsOwnSize)
         sf::Vector2i start;
         sf::Vector2f centre;
     };
-    // The view is 800 x 600; the camera comes to the player and stops at the map's edges.
+    // The view is 800 x 600; the camera comes to the player and stops at the map's edges. A map smaller
+    // than the view is shown in its middle.
     const std::vector<Case> cases = {
-        {"a map smaller than the view", 10, 8, 32, {200, 150}, {400.f, 300.f}},
+        {"a map smaller than the view", 10, 8, 32, {200, 150}, {160.f, 128.f}},
+        {"a map narrower than the view", 10, 50, 32, {200, 1500}, {160.f, 1300.f}},
         {"the shipped level's size, player in the far corner", 100, 50, 32, {3100, 1500}, {2800.f, 1300.f}},
         {"a large map of small tiles, player in the far corner",
          300,
