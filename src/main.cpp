@@ -2,10 +2,13 @@
 #include "core/Game.h"
 #include "core/GameFolder.h"
 #include "core/HeadlessRun.h"
+#include "core/PathText.h"
 #include "core/RecordFileCheck.h"
+#include "level/LevelRules.h"
 #include "level/MapFileRead.h"
 
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -47,6 +50,23 @@ std::vector<std::string> programArguments([[maybe_unused]] int argc, [[maybe_unu
         arguments.emplace_back(argv[i]);
 #endif
     return arguments;
+}
+
+/// Whether the map a player named is a level the game can play, checked before a window opens: readable,
+/// small enough, and with a player. If not, says why on the error output ("Error loading" and the quoted
+/// path, the reason on the next line).
+bool isPlayableLevel(const std::filesystem::path& mapFile)
+{
+    const fyr_gd::MapFileRead read = fyr_gd::readMapFile(mapFile);
+    if (!read.map)
+    {
+        std::cerr << read.error;
+        return false;
+    }
+    const std::string missing = fyr_gd::level_rules::playerProblem(*read.map);
+    if (!missing.empty())
+        std::cerr << "Error loading " << std::quoted(fyr_gd::pathText(mapFile)) << "\n" << missing << "\n";
+    return missing.empty();
 }
 
 /// Refuses, on the error output, a --record file that a recording must not replace (the map, its tilesets and
@@ -104,17 +124,9 @@ int main(int argc, char* argv[])
     case fyr_gd::CommandLine::Request::Replay:
         break;
     }
-    // A map the player named must be playable before a window opens; the shipped level is read by the run
-    // and, when broken, leaves a run without a level as it always did.
-    if (!mapFile.empty())
-    {
-        const fyr_gd::MapFileRead read = fyr_gd::readMapFile(mapFile);
-        if (!read.map)
-        {
-            std::cerr << read.error;
-            return fyr_gd::CommandLine::EXIT_UNREADABLE_MAP;
-        }
-    }
+    // The shipped level is read by the run and, when broken, leaves a run without a level as it always did.
+    if (!mapFile.empty() && !isPlayableLevel(mapFile))
+        return fyr_gd::CommandLine::EXIT_UNREADABLE_MAP;
     if (const int refused = refuseRecordFile(recordFile, mapFile))
         return refused;
     if (commandLine.getRequest() == fyr_gd::CommandLine::Request::Replay && commandLine.isHeadless())

@@ -18,10 +18,16 @@ TEST(CameraRenderComponent, CentresTheViewOnItsObjectInsideTheWorld)
         sf::Vector2f centre;
     };
     const Case cases[] = {
-        {{800, 600}, {0, 0}, {400, 300}},          {{800, 600}, {100, 100}, {400, 300}},
-        {{800, 600}, {3100, 1500}, {2800, 1300}},  {{800, 600}, {1000, 800}, {1000, 800}},
-        {{800, 600}, {2800, 300}, {2800, 300}},    {{800, 600}, {-50, 5000}, {400, 1300}},
-        {{4000, 2000}, {1600, 800}, {2000, 1000}}, // larger than the world: pinned to the half-size corner
+        {{800, 600}, {0, 0}, {400, 300}},
+        {{800, 600}, {100, 100}, {400, 300}},
+        {{800, 600}, {3100, 1500}, {2800, 1300}},
+        {{800, 600}, {1000, 800}, {1000, 800}},
+        {{800, 600}, {2800, 300}, {2800, 300}},
+        {{800, 600}, {-50, 5000}, {400, 1300}},
+        // Larger than the world (3200 x 1600) along an axis: the world sits in the view's middle.
+        {{4000, 2000}, {100, 100}, {1600, 800}},
+        {{4000, 600}, {100, 100}, {1600, 300}},
+        {{800, 2000}, {3100, 1500}, {2800, 800}},
     };
     sf::RenderWindow window; // never opened: a view is only stored on it
     for (const Case& c : cases)

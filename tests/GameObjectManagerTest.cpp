@@ -104,7 +104,26 @@ TEST(GameObjectManager, FindsObjectsByIdAndReportsMissingOnes)
     EXPECT_EQ(err.text(), "");
     EXPECT_EQ(manager.getGameObject("Enemy1"), nullptr);
     EXPECT_EQ(manager.getGameObject("Enemy1"), nullptr);
-    EXPECT_EQ(err.text(), notFoundLine("Enemy1") + notFoundLine("Enemy1")) << "every failed lookup writes";
+    EXPECT_EQ(manager.getGameObject("Enemy2"), nullptr);
+    EXPECT_EQ(manager.getGameObject("Enemy1"), nullptr);
+    EXPECT_EQ(err.text(), notFoundLine("Enemy1") + notFoundLine("Enemy2")) << "each missing id is said once";
+    EXPECT_EQ(manager.findGameObject("Player0"), player.object);
+    EXPECT_EQ(manager.findGameObject("Enemy3"), nullptr);
+    EXPECT_EQ(err.text(), notFoundLine("Enemy1") + notFoundLine("Enemy2")) << "finding is silent";
+}
+
+TEST(GameObjectManager, AMissingIdIsReportedOncePerLevelAgainAfterShutdown)
+{
+    GameObjectManager manager;
+    StreamCapture err(sf::err());
+    for (int level = 0; level < 2; ++level)
+    {
+        manager.init();
+        for (int frame = 0; frame < 100; ++frame)
+            EXPECT_EQ(manager.getGameObject("Enemy7"), nullptr);
+        manager.shutdown();
+    }
+    EXPECT_EQ(err.text(), notFoundLine("Enemy7") + notFoundLine("Enemy7"));
 }
 
 TEST(GameObjectManager, MarkedObjectIsDroppedWithoutItsLastUpdate)

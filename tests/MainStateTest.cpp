@@ -457,7 +457,8 @@ TEST(MainState, AddPointsWithoutAPlayerChangesNothing)
     rig.startWithoutAssets();
     StreamCapture err(sf::err());
     rig.main->addPoints(5);
-    EXPECT_EQ(err.text(), "src/GameObjectManager.cpp Line: 73 Could not find gameobject with m_id Player0\n");
+    // The run said once, as it began, that it has no player.
+    EXPECT_EQ(err.text(), "");
     rig.endRun();
     EXPECT_EQ(readText("score.txt"), "0\n");
 }
@@ -973,9 +974,11 @@ TEST(MainState, TheCameraKeepsTheViewInsideTheMapsOwnSize)
         sf::Vector2i start;
         sf::Vector2f centre;
     };
-    // The view is 800 x 600; the camera comes to the player and stops at the map's edges.
+    // The view is 800 x 600; the camera comes to the player and stops at the map's edges. A map smaller
+    // than the view is shown in its middle.
     const std::vector<Case> cases = {
-        {"a map smaller than the view", 10, 8, 32, {200, 150}, {400.f, 300.f}},
+        {"a map smaller than the view", 10, 8, 32, {200, 150}, {160.f, 128.f}},
+        {"a map narrower than the view", 10, 50, 32, {200, 1500}, {160.f, 1300.f}},
         {"the shipped level's size, player in the far corner", 100, 50, 32, {3100, 1500}, {2800.f, 1300.f}},
         {"a large map of small tiles, player in the far corner",
          300,

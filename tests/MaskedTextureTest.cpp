@@ -78,7 +78,8 @@ TEST(MaskedTexture, AMissingFileFailsEveryTimeUntilItExists)
     {
         StreamCapture err(sf::err());
         EXPECT_FALSE(loadMaskedTexture("absent.png", texture));
-        EXPECT_NE(err.text().find("Could not load texture from absent.png\n"), std::string::npos)
+        EXPECT_NE(err.text().find("Could not load texture from absent.png: there is no such file\n"),
+                  std::string::npos)
             << err.text();
     }
     savePicture("absent.png", sf::Color::Green);

@@ -199,15 +199,15 @@ TEST_F(ObjectFactory, ATriggerWithoutTextureIsReportedAndStillBuilt)
     loadObjects(R"({"name": "Trigger", "type": "", "x": 0, "y": 0, "width": 32, "height": 32})");
     ASSERT_EQ(m_built.size(), 1u);
     // After SFML's own line about the image.
-    const std::string expected =
-        "Could not load texture from \nCould not initialize component of object Trigger\n"
-        "Could not initialize go Trigger in TileMap \n";
+    const std::string expected = "Could not load texture from : there is no such file\nCould not initialize "
+                                 "component of object Trigger\n"
+                                 "Could not initialize go Trigger in TileMap \n";
     const std::string text = err.text();
     ASSERT_GE(text.size(), expected.size());
     EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
 }
 
-TEST_F(ObjectFactory, ObjectsAreBuiltLayerByLayerInFileOrderAndOthersAreSkippedSilently)
+TEST_F(ObjectFactory, ObjectsAreBuiltLayerByLayerInFileOrderAndOthersAreSkipped)
 {
     quagmoor_test::StreamCapture err(sf::err());
     load(quagmoor_test::readMap(R"([
@@ -223,7 +223,9 @@ TEST_F(ObjectFactory, ObjectsAreBuiltLayerByLayerInFileOrderAndOthersAreSkippedS
     for (const auto& object : m_built)
         ids.push_back(object->getId());
     EXPECT_EQ(ids, (std::vector<std::string>{"WallB", "WallA", "Enemy1"}));
-    EXPECT_EQ(err.text(), "");
+    // A type of the game's in other letter case is the one skipped object the designer hears of.
+    EXPECT_EQ(err.text(), "Object \"Lower\" (ID 0) has the type \"sprite\", which the game does not know and "
+                          "ignores: types are case-sensitive, did you mean \"Sprite\"?\n");
 }
 
 TEST_F(ObjectFactory, PropertiesOfTheWrongTypeAreIgnoredWithALine)
@@ -424,5 +426,46 @@ TEST_F(ObjectFactory, ATextureMissingBesideTheMapIsTakenFromTheGamesAssets)
             c.texture + R"("}]})");
         const ObjectProperties properties(map->getLayers()[0].getObjects()[0]);
         EXPECT_EQ(properties.getTextureFile(designerFolder), c.expected.generic_string()) << c.texture;
+    }
+}
+
+TEST_F(ObjectFactory, ObjectsTheRunWouldIgnoreAreNamedWithTheReason)
+{
+    struct Case
+    {
+        const char* object;
+        /// The line reported, or "" for an object the game uses as it is.
+        std::string said;
+    };
+    const std::string knight = R"(, "type": "Sprite", "x": 0, "y": 0, "width": 8, "height": 8,
+        "properties": [{"name": "InputEnemyIdx", "type": "int", "value": 0}]})";
+    const Case cases[] = {
+        {R"({"id": 4, "name": "Enemy3")", ""},
+        {R"({"id": 5, "name": "Enemy10")", ""},
+        {R"({"id": 6, "name": "Knight")",
+         "Object \"Knight\" (ID 6) has \"InputEnemyIdx\" but is not steered: the run moves only the knights "
+         "named \"Enemy1\" to \"Enemy10\"; rename it to one of those not yet taken\n"},
+        {R"({"id": 7, "name": "Enemy11")",
+         "Object \"Enemy11\" (ID 7) has \"InputEnemyIdx\" but is not steered"},
+        {R"({"id": 8, "name": "enemy2")", "Object \"enemy2\" (ID 8) is not found by the game: names are "
+                                          "case-sensitive, did you mean \"Enemy2\"?\n"},
+        {R"({"id": 9, "name": "Wall", "type": "collider", "x": 0, "y": 0, "width": 8, "height": 8})",
+         "Object \"Wall\" (ID 9) has the type \"collider\", which the game does not know and ignores: types "
+         "are "
+         "case-sensitive, did you mean \"Collider\"?\n"},
+        {R"({"id": 10, "name": "Wall", "type": "Collider", "x": 0, "y": 0, "width": 8, "height": 8})", ""},
+        {R"({"id": 11, "name": "Tree", "type": "scenery", "x": 0, "y": 0, "width": 8, "height": 8})", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string object = std::string(c.object).back() == '}' ? c.object : c.object + knight;
+        quagmoor_test::StreamCapture err(sf::err());
+        loadObjects(object);
+        if (c.said.empty())
+            EXPECT_EQ(err.text(), "") << object;
+        else
+            EXPECT_NE(err.text().find(c.said), std::string::npos) << object << "\n" << err.text();
+        TearDown();
+        SetUp();
     }
 }

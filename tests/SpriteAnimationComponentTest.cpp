@@ -133,8 +133,7 @@ TEST(SpriteAnimationComponent, AnUnreadableSheetFailsInitAndOneTooLargeForATextu
             object->addComponent<SpriteAnimationComponent>(window, c.file, "GameObjects", 4, 1, 0.1f);
         quagmoor_test::StreamCapture err(sf::err());
         EXPECT_EQ(animation->init(), c.initResult) << c.file;
-        EXPECT_NE(err.text().find(std::string("Could not load texture from ") + c.file + "\n"),
-                  std::string::npos);
+        EXPECT_NE(err.text().find(std::string("Could not load texture from ") + c.file), std::string::npos);
         animation->update(0.2f);
         EXPECT_EQ(animation->getSprite().getTextureRect(), sf::IntRect(0, 0, 0, 0)) << c.file;
     }

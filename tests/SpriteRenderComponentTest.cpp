@@ -69,7 +69,8 @@ TEST(SpriteRenderComponent, AMissingImageFailsInitWithOneLine)
     auto sprite = object->addComponent<SpriteRenderComponent>(window, "../assets/missing.png", "Objects");
     quagmoor_test::StreamCapture err(sf::err());
     EXPECT_FALSE(sprite->init());
-    EXPECT_NE(err.text().find("Could not load texture from ../assets/missing.png\n"), std::string::npos);
+    EXPECT_NE(err.text().find("Could not load texture from ../assets/missing.png: there is no such file\n"),
+              std::string::npos);
     EXPECT_EQ(sprite->getSprite().getTexture(), nullptr);
 }
 

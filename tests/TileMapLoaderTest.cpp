@@ -218,7 +218,7 @@ TEST_F(TileMapLoaderTest, UndrawableTilesAreLeftOutAndEachProblemIsReportedOnce)
 
     const std::string text = err.text();
     const std::vector<std::string> lines{
-        "Could not load texture \"res/missing.png\"\n",
+        "Could not load texture \"res/missing.png\": there is no such file\n",
         "Tile id 99 lies in no tileset; those tiles are not drawn\n",
         "Tileset lost has no texture; its tiles are not drawn\n",
         "Tileset image of thin is narrower than one tile; its tiles are not drawn\n",

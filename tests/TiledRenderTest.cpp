@@ -165,6 +165,7 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         {"overlap_big", {0.f, 0.f}, 0},      // big tiles over the cells they reach, across the game's squares
         {"half_offsets", {0.f, 0.f}, 0},     // offsets of half a pixel round as Tiled's painter rounds them
         {"stacked", {0.f, 0.f}, 5},          // sixteen faint layers: 8-bit blending rounds sixteen times
+        {"colour_key", {0.f, 0.f}, 0},       // a tileset's transparent colour shows the floor through
     };
     for (const Case& c : cases)
     {

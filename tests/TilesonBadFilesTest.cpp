@@ -109,7 +109,8 @@ TEST(TilesonBadFiles, EachFaultIsRefusedWithAMessageNamingTheFilesAndWhere)
                                  tmxMap("", R"(<object id="1" template="templates/none.tx" x="1" y="1"/>)"));
          },
          S::FileNotFound,
-         {"maps/level.tmx: layer 1 \"Things\", object 0 uses template \"templates/none.tx\": no template "
+         {"maps/level.tmx: layer 1 \"Things\", object (ID 1) uses template \"templates/none.tx\": no "
+          "template "
           "file at "
           "maps/templates/none.tx"}},
         {"template file with a JSON syntax error",
@@ -122,7 +123,7 @@ TEST(TilesonBadFiles, EachFaultIsRefusedWithAMessageNamingTheFilesAndWhere)
                  tmxMap("", R"(<object id="1" template="templates/broken.tj" x="1" y="1"/>)"));
          },
          S::ParseError,
-         {"maps/level.tmx: layer 1 \"Things\", object 0 uses template \"templates/broken.tj\": "
+         {"maps/level.tmx: layer 1 \"Things\", object (ID 1) uses template \"templates/broken.tj\": "
           "maps/templates/broken.tj:2:21: syntax error while parsing value - unexpected '}'"}},
         {"template that refers to itself",
          []
@@ -144,7 +145,7 @@ TEST(TilesonBadFiles, EachFaultIsRefusedWithAMessageNamingTheFilesAndWhere)
                                  tmxMap("", R"(<object id="1" template="templates/tile.tx" x="1" y="1"/>)"));
          },
          S::FileNotFound,
-         {"maps/level.tmx: layer 1 \"Things\", object 0 uses template \"templates/tile.tx\": "
+         {"maps/level.tmx: layer 1 \"Things\", object (ID 1) uses template \"templates/tile.tx\": "
           "maps/templates/tile.tx: "
           "the template's tileset \"none.tsx\": no tileset file at maps/templates/none.tsx"}},
         {"template with a tile but no tileset",
@@ -198,6 +199,56 @@ TEST(TilesonBadFiles, EachFaultIsRefusedWithAMessageNamingTheFilesAndWhere)
          },
          S::ParseError,
          {"more than the " + std::to_string(tson::Tileson::MAX_MAP_CELLS) + " a map may have"}},
+        {"template fault in a named object",
+         []
+         {
+             writeFileAtUtf8Path(
+                 "maps/level.tmx",
+                 tmxMap("",
+                        R"(<object id="1" x="0" y="0"/><object id="7" name="Knight" template="gone.tx"/>)"));
+         },
+         S::FileNotFound,
+         {"maps/level.tmx: layer 1 \"Things\", object \"Knight\" (ID 7) uses template \"gone.tx\": no "
+          "template file at maps/gone.tx"}},
+        {"empty map file",
+         [] { writeFileAtUtf8Path("maps/level.tmx", ""); },
+         S::ParseError,
+         {"maps/level.tmx: the file is empty"}},
+        {"map file of blank lines",
+         [] { writeFileAtUtf8Path("maps/level.tmj", "\n  \r\n"); },
+         S::ParseError,
+         {"maps/level.tmj: the file is empty"}},
+        {"empty tileset file",
+         []
+         {
+             writeFileAtUtf8Path("maps/t.tsx", "");
+             writeFileAtUtf8Path("maps/level.tmx", tmxMap(R"(<tileset firstgid="1" source="t.tsx"/>)"));
+         },
+         S::ParseError,
+         {"maps/level.tmx: tileset 0 refers to \"t.tsx\": maps/t.tsx: the file is empty"}},
+        {"isometric map",
+         [] {
+             writeFileAtUtf8Path("maps/level.tmx",
+                                 replaced(tmxMap(""), "<map ", "<map orientation=\"isometric\" "));
+         },
+         S::ParseError,
+         {"the map is isometric; the game draws orthogonal maps only"}},
+        {"staggered map",
+         [] {
+             writeFileAtUtf8Path("maps/level.tmx",
+                                 replaced(tmxMap(""), "<map ", "<map orientation=\"staggered\" "));
+         },
+         S::ParseError,
+         {"the map is staggered; the game draws orthogonal maps only"}},
+        {"hexagonal map in JSON",
+         []
+         {
+             writeFileAtUtf8Path("maps/level.tmj",
+                                 R"({"orientation": "hexagonal", "width": 1, "height": 1, "tilewidth": 8,
+                                     "tileheight": 8, "tilesets": [], "layers": []})");
+         },
+         S::ParseError,
+         {"the map is hexagonal; the game draws orthogonal maps only"}},
         {"tile data in an unknown encoding",
          [] {
              writeFileAtUtf8Path("maps/level.tmx",

@@ -134,7 +134,7 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
            "\nOptions:\n"
            "  --map FILE, --map=FILE  play the Tiled map FILE (.tmj or .tmx) instead of the shipped level;\n"
            "                          a relative path is taken from the folder the command was typed in,\n"
-           "                          and the paths inside the map from the map's own folder\n"
+           "                          and the paths inside the map from the map's own folder (see Levels)\n"
            "  --record FILE           write every run into FILE (each run replaces the one before, also one\n"
            "                          started with F5), to be replayed exactly: frame times, keys, pads and\n"
            "                          the seed of the power-ups; refused when FILE is the map, one of its\n"
@@ -163,6 +163,19 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
            "  F5            in a run: read the map again and start a new run on it (the unfinished run\n"
            "                saves no score); a map that cannot be read is reported and the run goes on\n"
            "  F11           switch between the window and full screen\n"
+           "\nLevels (Tiled maps; the full guide is LEVELS.md among the game's documents):\n"
+           "  The map is orthogonal and of fixed size; isometric, staggered, hexagonal and infinite maps\n"
+           "  are refused. Tile and image layers are drawn by name, bottom to top: \"Floor\",\n"
+           "  \"Background\", \"Objects\", \"GameObjects\", \"Top\"; a tileset's transparent colour\n"
+           "  (trans) is not drawn. The player is a \"Sprite\" object named \"Player0\" with the int\n"
+           "  property \"InputPlayerIdx\" 0: a --map level without it is refused. Knights are \"Sprite\"\n"
+           "  objects with \"InputEnemyIdx\", named \"Enemy1\" to \"Enemy10\" (others never move);\n"
+           "  walls are of type \"Collider\". Types and names are case-sensitive.\n"
+           "  A level may take 700 MB: about 1000000 tiles drawn (four full layers of 500 x 500), fewer\n"
+           "  with many objects; a larger map is refused before it loads. Map, tileset, template and\n"
+           "  picture files have at most 64 MB; a picture at most 8192 x 4096 pixels' worth and no side\n"
+           "  beyond the graphics card's largest texture. Each problem is reported once, on the error\n"
+           "  output, when the level starts.\n"
            "\nFiles, written into " +
            pathText(gameFolder) +
            ":\n"
@@ -175,9 +188,10 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
            "\nSettings: full screen, volume and mute are kept in " +
            settingsText +
            "\n"
-           "\nExit status: 0 when the window was closed, 1 when the --map file cannot be read or the\n"
-           "--replay file cannot be played, 2 for options that cannot be used (a --record file that a\n"
-           "recording must not replace too), 3 when a replay ended unlike the run it recorded.\n";
+           "\nExit status: 0 when the window was closed, 1 when the --map file cannot be played (not\n"
+           "read, too large, no player) or the --replay file cannot be played, 2 for options that cannot\n"
+           "be used (a --record file that a recording must not replace too), 3 when a replay ended unlike\n"
+           "the run it recorded.\n";
 }
 
 std::string CommandLine::version()

@@ -1,6 +1,7 @@
 #include "level/MapFileRead.h"
 
 #include "core/PathText.h"
+#include "level/MapCost.h"
 #include "level/Tileson.h"
 
 #include <iomanip>
@@ -13,11 +14,13 @@ MapFileRead readMapFile(const std::filesystem::path& mapPath)
 {
     MapFileRead read;
     read.map = tson::Tileson{}.parse(mapPath);
-    if (read.map->getStatus() == tson::ParseStatus::OK)
+    // Measured before anything of the map is loaded: a map too large would take the machine's memory.
+    const std::string problem = read.map->getStatus() == tson::ParseStatus::OK ? mapSizeProblem(*read.map)
+                                                                               : read.map->getStatusMessage();
+    if (problem.empty())
         return read;
     std::ostringstream error;
-    error << "Error loading " << std::quoted(pathText(mapPath)) << "\n"
-          << read.map->getStatusMessage() << "\n";
+    error << "Error loading " << std::quoted(pathText(mapPath)) << "\n" << problem << "\n";
     read.error = error.str();
     read.map.reset();
     return read;

@@ -20,7 +20,8 @@ struct MapFileRead
 };
 
 /// Reads the map at mapPath, whatever its format, and writes nothing: the caller decides where the error
-/// goes (the error output, the screen).
+/// goes (the error output, the screen). A map too large to load within the game's memory budget (see
+/// mapSizeProblem) is refused like one that cannot be read.
 MapFileRead readMapFile(const std::filesystem::path& mapPath);
 
 } // namespace fyr_gd

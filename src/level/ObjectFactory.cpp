@@ -6,6 +6,7 @@
 #include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
+#include "level/LevelRules.h"
 #include "level/ObjectProperties.h"
 #include "objects/EventBus.h"
 #include "objects/Events.h"
@@ -19,7 +20,7 @@
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
-#include <set>
+#include <new>
 
 namespace fyr_gd
 {
@@ -117,23 +118,6 @@ void announceGameObject(const std::shared_ptr<GameObject>& object)
 
 namespace
 {
-/// The run steers the knights "Enemy1" .. "Enemy10" by name.
-constexpr int NAMED_ENEMIES = 10;
-
-/// The names the game looks its characters and power-up templates up by: of several objects with one of
-/// these names only the last one counts.
-bool isLookedUpByName(const std::string& name)
-{
-    static const std::set<std::string> NAMES = []
-    {
-        std::set<std::string> names{"Player0", "Trigger", "Health", "Speed"};
-        for (int n = 1; n <= NAMED_ENEMIES; ++n)
-            names.insert("Enemy" + std::to_string(n));
-        return names;
-    }();
-    return NAMES.count(name) != 0;
-}
-
 /// Hidden layers and groups included: the objects are the level's characters and walls. An object stands
 /// where Tiled shows it, moved by the offsets of its layer and the groups around it.
 void loadLayers(const std::vector<tson::Layer>& layers, tson::Vector2f offset,
@@ -146,6 +130,8 @@ void loadLayers(const std::vector<tson::Layer>& layers, tson::Vector2f offset,
         for (const tson::Object& object : layer.getObjects())
         {
             createGameObject(object.movedBy(inner), layer, resourceFolder, spriteManager);
+            for (const std::string& problem : level_rules::objectProblems(object))
+                sf::err() << problem << std::endl;
             auto counted =
                 std::find_if(nameCounts.begin(), nameCounts.end(),
                              [&object](const auto& entry) { return entry.first == object.getName(); });
@@ -164,9 +150,19 @@ void loadObjectLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::pa
 {
     // In the order the names first appear, so the report reads like the map.
     std::vector<std::pair<std::string, int>> nameCounts;
-    loadLayers(map->getLayers(), {}, resourceFolder, spriteManager, nameCounts);
+    try
+    {
+        loadLayers(map->getLayers(), {}, resourceFolder, spriteManager, nameCounts);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // The objects built so far stay; the map's cost was checked when it was read.
+        sf::err() << "There is not enough memory to build all objects of the map; the level is played with "
+                     "those built"
+                  << std::endl;
+    }
     for (const auto& [name, count] : nameCounts)
-        if (count > 1 && isLookedUpByName(name))
+        if (count > 1 && level_rules::isLookedUpByName(name))
             sf::err() << count << " objects are named \"" << name
                       << "\"; the game uses only the last of them in the map" << std::endl;
 }

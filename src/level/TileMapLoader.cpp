@@ -5,6 +5,7 @@
 #include "level/Tileson.h"
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
+#include "rendering/PictureFile.h"
 #include "rendering/StillLayersRenderComponent.h"
 #include "rendering/TileLayerRenderComponent.h"
 
@@ -12,10 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <set>
 #include <variant>
@@ -32,10 +32,12 @@ struct TilePicture
     std::vector<TileFrame> frames;
 };
 
-/// The key of an image in the texture table.
-std::string textureKey(const std::filesystem::path& imagePath)
+/// The key of an image in the texture table: its path, and its colour key when it has one (one file may be
+/// drawn with a key by one tileset and without by another).
+std::string textureKey(const std::filesystem::path& imagePath, std::optional<std::uint32_t> colourKey = {})
 {
-    return imagePath.generic_string();
+    return colourKey ? imagePath.generic_string() + "#" + std::to_string(*colourKey)
+                     : imagePath.generic_string();
 }
 
 /// Tile n of a tileset cut from one image, as Tiled cuts it: from the margin on, a spacing between
@@ -77,7 +79,7 @@ std::variant<TilePicture, std::string> pictureOf(const tson::Map& map, const Til
         return TilePicture{
             found->second.get(), sf::IntRect(0, 0, static_cast<int>(size.x), static_cast<int>(size.y)), {}};
     }
-    auto found = textures.find(textureKey(tileset->getImagePath()));
+    auto found = textures.find(textureKey(tileset->getImagePath(), tileset->getTransparentColour()));
     if (found == textures.end())
         return "Tileset " + tileset->getName() + " has no texture; its tiles are not drawn";
     const sf::Texture& texture = *found->second;
@@ -366,7 +368,7 @@ public:
     {
         if (layer.getImagePath().empty())
             return;
-        auto found = m_textures.find(textureKey(layer.getImagePath()));
+        auto found = m_textures.find(textureKey(layer.getImagePath(), layer.getTransparentColour()));
         if (found == m_textures.end())
         {
             m_problems.add("Image layer \"" + layer.getName() + "\" has no texture; it is not drawn");
@@ -401,33 +403,54 @@ private:
     ProblemReport& m_problems;
 };
 
-void loadTexture(const std::filesystem::path& folder, const std::filesystem::path& imagePath,
-                 TileSetTextures& textures)
+/// Loads each picture a map draws once per colour key, and tries one that cannot be loaded only once.
+class TextureLoad
 {
-    if (imagePath.empty() || textures.count(textureKey(imagePath)) != 0)
-        return;
-    auto texture = std::make_shared<sf::Texture>();
-    const std::filesystem::path file = folder / imagePath;
-    // Read through the path itself, so a folder with letters beyond ASCII opens on Windows too, where
-    // SFML would take the name in the system's code page.
-    std::ifstream stream(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (!bytes.empty() && texture->loadFromMemory(bytes.data(), bytes.size()))
-        textures[textureKey(imagePath)] = texture;
-    else
-        sf::err() << "Could not load texture " << std::quoted(pathText(file)) << "\n";
-}
-
-void loadImageLayerTextures(const std::vector<tson::Layer>& layers, const std::filesystem::path& folder,
-                            TileSetTextures& textures)
-{
-    for (const tson::Layer& layer : layers)
+public:
+    TextureLoad(std::filesystem::path folder, unsigned int maxTextureSide, TileSetTextures& textures)
+        : m_folder(std::move(folder)), m_maxTextureSide(maxTextureSide), m_textures(textures)
     {
-        if (layer.getType() == tson::LayerType::ImageLayer)
-            loadTexture(folder, layer.getImagePath(), textures);
-        loadImageLayerTextures(layer.getLayers(), folder, textures);
     }
-}
+
+    /// The picture at imagePath, relative to the folder; pixels of the key's colour become transparent, as
+    /// Tiled draws them.
+    void load(const std::filesystem::path& imagePath, std::optional<std::uint32_t> colourKey)
+    {
+        const std::string key = textureKey(imagePath, colourKey);
+        if (imagePath.empty() || !m_tried.insert(key).second)
+            return;
+        const std::filesystem::path file = m_folder / imagePath;
+        sf::Image image;
+        const std::string problem = readPicture(file, m_maxTextureSide, image);
+        auto texture = std::make_shared<sf::Texture>();
+        if (problem.empty() && colourKey)
+            image.createMaskFromColor(sf::Color(static_cast<sf::Uint8>(*colourKey >> 16),
+                                                static_cast<sf::Uint8>(*colourKey >> 8),
+                                                static_cast<sf::Uint8>(*colourKey)),
+                                      0);
+        if (problem.empty() && texture->loadFromImage(image))
+            m_textures[key] = texture;
+        else
+            sf::err() << "Could not load texture " << std::quoted(pathText(file))
+                      << (problem.empty() ? std::string() : ": " + problem) << "\n";
+    }
+
+    void loadImageLayers(const std::vector<tson::Layer>& layers)
+    {
+        for (const tson::Layer& layer : layers)
+        {
+            if (layer.getType() == tson::LayerType::ImageLayer)
+                load(layer.getImagePath(), layer.getTransparentColour());
+            loadImageLayers(layer.getLayers());
+        }
+    }
+
+private:
+    std::filesystem::path m_folder;
+    unsigned int m_maxTextureSide;
+    TileSetTextures& m_textures;
+    std::set<std::string> m_tried;
+};
 } // namespace
 
 std::filesystem::path resourceFolder()
@@ -443,15 +466,16 @@ std::unique_ptr<tson::Map> readTileMap(const std::filesystem::path& mapPath)
 }
 
 void loadTileSetTextures(const tson::Map& map, const std::filesystem::path& resourceFolder,
-                         SpriteManager& spriteManager, TileSetTextures& textures)
+                         SpriteManager& spriteManager, TileSetTextures& textures, unsigned int maxTextureSide)
 {
+    TextureLoad load(resourceFolder, maxTextureSide, textures);
     for (const tson::Tileset& tileset : map.getTilesets())
     {
-        loadTexture(resourceFolder, tileset.getImagePath(), textures);
+        load.load(tileset.getImagePath(), tileset.getTransparentColour());
         for (const auto& [id, image] : tileset.getTileImages())
-            loadTexture(resourceFolder, image.path, textures);
+            load.load(image.path, {});
     }
-    loadImageLayerTextures(map.getLayers(), resourceFolder, textures);
+    load.loadImageLayers(map.getLayers());
     spriteManager.setTileSetTextures(textures);
 }
 
@@ -475,11 +499,11 @@ std::string createTileSprite(const tson::Map& map, const TileSetTextures& textur
     return {};
 }
 
-void loadTileLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
-                    SpriteManager& spriteManager)
+namespace
 {
-    if (!map || map->getStatus() != tson::ParseStatus::OK)
-        return;
+void buildTileMap(const std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
+                  SpriteManager& spriteManager)
+{
     TileSetTextures textures;
     loadTileSetTextures(*map, resourceFolder, spriteManager, textures);
 
@@ -544,6 +568,24 @@ void loadTileLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path
     }
     if (!tileMap->init())
         sf::err() << "Could not initialize go " << tileMap->getId() << " in TileMap \n";
+}
+} // namespace
+
+void loadTileLayers(std::unique_ptr<tson::Map>& map, const std::filesystem::path& resourceFolder,
+                    SpriteManager& spriteManager)
+{
+    if (!map || map->getStatus() != tson::ParseStatus::OK)
+        return;
+    // The map's cost was checked when it was read; memory the machine still lacks ends the drawing, not
+    // the game.
+    try
+    {
+        buildTileMap(map, resourceFolder, spriteManager);
+    }
+    catch (const std::bad_alloc&)
+    {
+        sf::err() << "There is not enough memory to load the map's tiles; the level is played without them\n";
+    }
 }
 
 } // namespace fyr_gd

@@ -30,10 +30,13 @@ std::unique_ptr<tson::Map> readTileMap(const std::filesystem::path& mapPath);
 
 /// Loads every picture the map draws (tileset images, the pictures of image-collection tiles, image layers),
 /// each once, resolved against resourceFolder (the map's folder), into textures keyed by the path as the map
-/// gives it, and hands a copy of the table to the sprite manager. An image that cannot be loaded writes
-/// "Could not load texture " and the quoted path to sf::err(); it gets no entry.
+/// gives it, and hands a copy of the table to the sprite manager. A tileset's or image layer's colour key
+/// makes the pixels of that colour transparent. A picture that cannot be loaded (see readPicture: no regular
+/// file, too large a file, wider or taller than maxTextureSide) writes "Could not load texture ", the quoted
+/// path and the reason to sf::err(); it gets no entry.
 void loadTileSetTextures(const tson::Map& map, const std::filesystem::path& resourceFolder,
-                         SpriteManager& spriteManager, TileSetTextures& textures);
+                         SpriteManager& spriteManager, TileSetTextures& textures,
+                         unsigned int maxTextureSide = sf::Texture::getMaximumSize());
 
 /// Appends the sprite of cell tileIndex (gid tileId, Tiled's flip bits honoured) of layer to
 /// layers[layerIndex], cut from its tileset as Tiled cuts it (tile size, margin, spacing; an image

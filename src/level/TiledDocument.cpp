@@ -50,7 +50,11 @@ std::string readTiledFile(const std::filesystem::path& path, const std::string& 
     content << file.rdbuf();
     if (!file)
         fail(ParseStatus::FileNotFound, "cannot read " + name);
-    return std::move(content).str();
+    std::string text = std::move(content).str();
+    // A parser's "unexpected end of input" would send the designer looking for a syntax error.
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        fail(ParseStatus::ParseError, name + ": the file is empty");
+    return text;
 }
 
 TiledDocument parseTiledText(const std::string& text, const std::string& name, int maxDepth)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -112,6 +113,8 @@ class Object
 {
 public:
     const std::string& getName() const { return m_name; }
+    /// Tiled's ID of the object (0 when the file gives none), as its Properties view shows it.
+    int getId() const { return m_id; }
     /// Tiled's "type", or "class" for files that have no "type".
     const std::string& getType() const { return m_type; }
     Vector2i getPosition() const { return m_position; }
@@ -136,6 +139,7 @@ public:
 private:
     friend class Tileson;
     std::string m_name;
+    int m_id = 0;
     std::string m_type;
     Vector2i m_position;
     Vector2i m_size;
@@ -175,12 +179,15 @@ public:
     const std::vector<Object>& getObjects() const { return m_objects; }
     /// The picture of an image layer (empty for other layers and for an image layer without one).
     const std::filesystem::path& getImagePath() const { return m_imagePath; }
+    /// An image layer's colour key (0xRRGGBB): its picture's pixels of this colour are not drawn.
+    std::optional<std::uint32_t> getTransparentColour() const { return m_transparentColour; }
 
 private:
     friend class Tileson;
     std::string m_name;
     LayerType m_type = LayerType::Undefined;
     std::filesystem::path m_imagePath;
+    std::optional<std::uint32_t> m_transparentColour;
     Vector2i m_size;
     std::vector<std::uint32_t> m_data;
     std::vector<Object> m_objects;
@@ -216,6 +223,8 @@ public:
     const std::string& getName() const { return m_name; }
     /// The tileset's one image (empty for an image collection).
     const std::filesystem::path& getImagePath() const { return m_imagePath; }
+    /// The colour key (0xRRGGBB) of the tileset's image: Tiled draws its pixels of this colour transparent.
+    std::optional<std::uint32_t> getTransparentColour() const { return m_transparentColour; }
     /// An image collection's pictures by tile id; empty for a tileset cut from one image.
     const std::map<std::uint32_t, TileImage>& getTileImages() const { return m_tileImages; }
     /// The animated tiles by tile id, each with its frames in order (every duration at least 1 ms).
@@ -236,6 +245,7 @@ private:
     std::uint32_t m_tileCount = 0;
     std::string m_name;
     std::filesystem::path m_imagePath;
+    std::optional<std::uint32_t> m_transparentColour;
     std::map<std::uint32_t, TileImage> m_tileImages;
     std::map<std::uint32_t, std::vector<Frame>> m_animations;
 };

@@ -172,6 +172,14 @@ private:
             owner["imagewidth"] = number(width.value());
         if (const pugi::xml_attribute height = image.attribute("height"))
             owner["imageheight"] = number(height.value());
+        copyColourKey(image, owner);
+    }
+
+    /// <image trans="rrggbb"> as the JSON's "#rrggbb" (Tiled reads it with or without its "#").
+    static void copyColourKey(const pugi::xml_node& image, Json& owner)
+    {
+        if (const pugi::xml_attribute trans = image.attribute("trans"))
+            owner["transparentcolor"] = (trans.value()[0] == '#' ? "" : "#") + std::string(trans.value());
     }
 
     void enter(int depth) const
@@ -207,6 +215,7 @@ private:
             {
                 layer["type"] = "imagelayer";
                 layer["image"] = child.child("image").attribute("source").value();
+                copyColourKey(child.child("image"), layer);
             }
             else if (kind == "group")
             {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -115,6 +116,21 @@ std::filesystem::path pathFromText(const std::filesystem::path& folder, const st
     return (folder / std::filesystem::u8path(text)).lexically_normal();
 }
 
+/// The colour key "transparentcolor" as Tiled writes it ("#rrggbb"; a TMX file's "rrggbb" arrives with its
+/// "#"), or nothing when absent.
+std::optional<std::uint32_t> transparentColour(const Json& object, const std::string& where)
+{
+    const std::string value = optionalText(object, "transparentcolor", where);
+    if (value.empty())
+        return std::nullopt;
+    const bool hex = value.size() == 7 && value[0] == '#' &&
+                     value.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!hex)
+        fail(ParseStatus::ParseError,
+             where + ": \"transparentcolor\" is not a colour written as #rrggbb (\"" + value + "\")");
+    return static_cast<std::uint32_t>(std::stoul(value.substr(1), nullptr, 16));
+}
+
 /// Runs read; a failure's reason gets prefix in front.
 template <typename Read> auto prefixed(const std::string& prefix, Read&& read) -> decltype(read())
 {
@@ -193,6 +209,14 @@ public:
         if (infinite != json.end() && infinite->get<bool>())
             fail(ParseStatus::ParseError, "infinite maps are not supported; in Tiled, untick \"Infinite\" in "
                                           "Map > Map Properties... and save the map again");
+        // Tiled stores the other orientations' cells in the same grid, but draws them elsewhere: such a map
+        // drawn square would look nothing like the designer's.
+        const std::string orientation = optionalText(json, "orientation", "map");
+        if (!orientation.empty() && orientation != "orthogonal")
+            fail(ParseStatus::ParseError,
+                 "the map is " + orientation +
+                     "; the game draws orthogonal maps only: in Tiled, make a new map "
+                     "with Orientation \"Orthogonal\"");
         const std::string where = "map";
         map.m_size = {static_cast<int>(integer(json, "width", where, 0, MAX_CELLS)),
                       static_cast<int>(integer(json, "height", where, 0, MAX_CELLS))};
@@ -350,6 +374,7 @@ private:
         tileset.m_tileCount = static_cast<std::uint32_t>(tileCount);
         tileset.m_name = text(json, "name", where);
         tileset.m_imagePath = pathFromText(folder, optionalText(json, "image", where));
+        tileset.m_transparentColour = transparentColour(json, where);
         tileset.m_tileSize = {static_cast<int>(optionalInteger(json, "tilewidth", where, m_map->m_tileSize.x,
                                                                1, MAX_TILE_PIXELS)),
                               static_cast<int>(optionalInteger(json, "tileheight", where, m_map->m_tileSize.y,
@@ -448,6 +473,7 @@ private:
         {
             layer.m_type = LayerType::ImageLayer;
             layer.m_imagePath = pathFromText({}, optionalText(json, "image", where));
+            layer.m_transparentColour = transparentColour(json, where);
         }
         else if (type == "group")
         {
@@ -512,17 +538,37 @@ private:
         layer.m_type = LayerType::ObjectGroup;
         for (const Json& item : array(json, "objects", where))
         {
-            const std::string place = where + ", object " + std::to_string(layer.m_objects.size());
+            const std::string place = where + ", " + objectLabel(item, layer.m_objects.size());
             requireObject(item, place);
             layer.m_objects.push_back(item.contains("template") ? readInstance(item, place)
                                                                 : readObject(item, place));
         }
     }
 
+    /// An object as Tiled's Properties view shows it, by its name and ID; the place in the list only for an
+    /// object without an ID, which Tiled never writes.
+    static std::string objectLabel(const Json& item, std::size_t index)
+    {
+        if (!item.is_object())
+            return "object " + std::to_string(index);
+        const auto name = item.find("name");
+        const auto id = item.find("id");
+        std::string label = "object";
+        if (name != item.end() && name->is_string() && !name->get<std::string>().empty())
+            label += " \"" + name->get<std::string>() + "\"";
+        if (id != item.end() && id->is_number_integer())
+            return label + " (ID " + id->dump() + ")";
+        return label + " (number " + std::to_string(index) + " in its layer, without an ID)";
+    }
+
     static Object readObject(const Json& item, const std::string& place)
     {
         Object object;
         object.m_name = optionalText(item, "name", place);
+        // Only messages use the ID: a file whose IDs Tiled cannot have written still plays.
+        const auto id = item.find("id");
+        if (id != item.end() && id->is_number_unsigned() && id->get<std::uint64_t>() <= INT32_MAX)
+            object.m_id = static_cast<int>(id->get<std::uint64_t>());
         object.m_type =
             item.contains("type") ? text(item, "type", place) : optionalText(item, "class", place);
         object.m_position = {pixels(item, "x", place, false), pixels(item, "y", place, false)};

@@ -74,6 +74,7 @@ void GameObjectManager::shutdown()
     m_gameObjects.clear();
     m_sameIdObjects.clear();
     m_levelObjects.clear();
+    m_reportedMissing.clear();
     released.clear();
     removeListeners();
 }
@@ -126,13 +127,18 @@ void GameObjectManager::keepBeside(const std::string& id, const std::shared_ptr<
 
 std::shared_ptr<GameObject> GameObjectManager::getGameObject(const std::string& id) const
 {
-    const auto stored = m_gameObjects.find(id);
-    if (stored == m_gameObjects.end())
+    std::shared_ptr<GameObject> found = findGameObject(id);
+    if (!found && m_reportedMissing.insert(id).second)
     {
         sf::err() << "src/GameObjectManager.cpp Line: 73 Could not find gameobject with m_id " << id << '\n';
-        return {};
     }
-    return stored->second;
+    return found;
+}
+
+std::shared_ptr<GameObject> GameObjectManager::findGameObject(const std::string& id) const
+{
+    const auto stored = m_gameObjects.find(id);
+    return stored == m_gameObjects.end() ? nullptr : stored->second;
 }
 
 void GameObjectManager::removeGameObject(const std::shared_ptr<GameObject>& gameObject)

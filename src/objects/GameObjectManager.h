@@ -51,8 +51,11 @@ public:
     void addLevelObject(const std::shared_ptr<GameObject>& gameObject);
 
     /// The object stored under id, or an empty pointer and the line
-    /// "src/GameObjectManager.cpp Line: 73 Could not find gameobject with m_id <id>" on sf::err().
+    /// "src/GameObjectManager.cpp Line: 73 Could not find gameobject with m_id <id>" on sf::err(), once per
+    /// id until shutdown(): a run looks its objects up every frame.
     std::shared_ptr<GameObject> getGameObject(const std::string& id) const;
+    /// The object stored under id, or an empty pointer, silently: for objects a level may leave out.
+    std::shared_ptr<GameObject> findGameObject(const std::string& id) const;
 
     /// Erases the object if it is one kept beside a same-id object; otherwise erases whatever is stored
     /// under its id. Nothing happens for an unknown id.
@@ -78,6 +81,8 @@ private:
     /// Storage for the snapshot that update() walks, kept so a frame does not allocate it anew.
     std::vector<std::shared_ptr<GameObject>> m_walk;
     std::vector<ListenerId> m_listeners;
+    /// The ids getGameObject has reported missing since the last shutdown().
+    mutable std::unordered_set<std::string> m_reportedMissing;
 };
 
 } // namespace fyr_gd

@@ -8,9 +8,11 @@ namespace fyr_gd
 {
 namespace
 {
-/// The lower bound wins when the view is larger than the world.
+/// A world narrower than the view sits in the view's middle, with the same margin on both sides.
 float clampToWorld(float centre, float halfSize, float worldSize)
 {
+    if (worldSize < 2.f * halfSize)
+        return 0.5f * worldSize;
     const float upper = worldSize - halfSize;
     float clamped = centre <= upper ? centre : upper;
     if (!(clamped > halfSize))

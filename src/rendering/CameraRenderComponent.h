@@ -24,8 +24,8 @@ public:
     void setWorldSize(sf::Vector2f size) { m_worldSize = size; }
     sf::Vector2f getWorldSize() const { return m_worldSize; }
 
-    /// Centres the view on the object (clamped to the world) and sets it on the window. A view larger than
-    /// the world is pinned to its top-left half-size corner.
+    /// Centres the view on the object (clamped to the world) and sets it on the window. Along an axis
+    /// where the view is larger than the world, the view is centred on the world's middle.
     void update(float deltaTime) override;
     void draw() override {}
 

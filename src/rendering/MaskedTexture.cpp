@@ -1,9 +1,12 @@
 #include "rendering/MaskedTexture.h"
 
+#include "rendering/PictureFile.h"
+
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
 
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <unordered_map>
 
@@ -35,8 +38,12 @@ const sf::Image* maskedImage(const std::string& file)
 
     // A file whose state cannot be read is decoded every time, never taken from the cache.
     MaskedImage entry{writeTime, size, sf::Image()};
-    if (!entry.image.loadFromFile(file))
+    // A sheet wider than the graphics card's textures is decoded still; loading it into one fails below.
+    const std::string problem =
+        readPicture(std::filesystem::u8path(file), std::numeric_limits<unsigned int>::max(), entry.image);
+    if (!problem.empty())
     {
+        sf::err() << "Could not load texture from " << file << ": " << problem << "\n";
         if (cached != s_images.end())
             s_images.erase(cached);
         return nullptr;
@@ -50,10 +57,7 @@ bool loadMaskedTexture(const std::string& file, sf::Texture& texture)
 {
     const sf::Image* image = maskedImage(file);
     if (image == nullptr)
-    {
-        sf::err() << "Could not load texture from " << file << "\n";
         return false;
-    }
     // A picture the graphics card cannot hold leaves an empty texture that draws nothing; like a picture
     // that loads, it does not stop the other components of the object from initialising.
     if (!texture.loadFromImage(*image))

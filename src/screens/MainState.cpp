@@ -217,7 +217,7 @@ void MainState::steerEnemies()
     for (int n = 1; n <= STEERED_ENEMIES; ++n)
     {
         const std::shared_ptr<GameObject> enemy =
-            m_gameObjectManager.getGameObject(ENEMY_ID_PREFIX + std::to_string(n));
+            m_gameObjectManager.findGameObject(ENEMY_ID_PREFIX + std::to_string(n));
         if (!enemy)
             continue;
         if (const auto movement = enemy->getComponent<AIMovementComponent>())

@@ -105,14 +105,10 @@ def text_pixels(shot, box=MESSAGE_BOX):
     return sum(n for c, n in shot.colour_counts(box).items() if min(c) >= 200)
 
 
-# The level has no knights, and the run says every frame that it looks for them in vain (in SFML's buffered
-# error stream, so another message may cut such a line in two).
-NO_KNIGHT = "Could not find gameobject with m_id Enemy"
-
-
 def map_problems(output):
-    """The lines of the game's output that report a problem, other than the missing knights."""
-    return [line for line in e2e.error_lines(output) if NO_KNIGHT not in line]
+    """The lines of the game's output that report a problem. The level has no knights, which a level may
+    leave out without a word."""
+    return e2e.error_lines(output)
 
 
 def check_exits_before_window(status, out, err, expected_status):

@@ -32,7 +32,9 @@ def check_all(bin_folder):
         status, out, err = e2e.run_without_display([option], bin_folder)
         maps.check_exits_before_window(status, out, err, 0)
         check(out.startswith(USAGE), f"{option} does not start with the usage:\n{out}")
-        for expected in ("--map FILE", "--version", "F5", "F11", "W A S D", "Escape", "highscores.txt", "runtime.json"):
+        for expected in ("--map FILE", "--version", "F5", "F11", "W A S D", "Escape", "highscores.txt", "runtime.json",
+                         '"Player0"', '"Enemy1" to "Enemy10"', '"Collider"', "(trans)", "isometric",
+                         "1000000 tiles drawn", "LEVELS.md"):
             check(expected in out, f"{option} does not mention {expected!r}:\n{out}")
         check(err == "", f"{option} wrote to the error output:\n{err}")
 

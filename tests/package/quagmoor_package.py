@@ -59,7 +59,8 @@ def expected_files():
     files = {LAUNCHER, PROGRAM, DESKTOP_ENTRY, METAINFO,
              "usr/share/man/man6/quagmoor.6.gz",
              "usr/share/doc/quagmoor/copyright",
-             "usr/share/doc/quagmoor/changelog.gz"}
+             "usr/share/doc/quagmoor/changelog.gz",
+             "usr/share/doc/quagmoor/LEVELS.md"}
     files |= {f"usr/share/icons/hicolor/{n}x{n}/apps/quagmoor.png" for n in ICON_SIZES}
     files |= {f"{ASSETS}/{name}" for name in source_assets() | set(FONT_LINKS)}
     return files

@@ -91,6 +91,20 @@ def check_unpacked(root):
     status, output = pkg.run(["man", "--warnings", "-l", "-Tutf8", root.path("usr/share/man/man6/quagmoor.6.gz")])
     play.check(status == 0 and "QUAGMOOR(6)" in output, f"man cannot show quagmoor(6): {output[:500]}")
 
+    # What a designer needs to know of a level, in the manual page and in the guide installed beside it.
+    status, manual = pkg.run(["man", "-l", "-Tutf8", root.path("usr/share/man/man6/quagmoor.6.gz")],
+                             env=dict(os.environ, MANWIDTH="200"))
+    # Bold and underlined words come as overstrikes (a character, a backspace, the character again).
+    manual = re.sub(".\b", "", manual)
+    with open(root.path("usr/share/doc/quagmoor/LEVELS.md"), encoding="utf-8") as f:
+        guide = f.read()
+    for needed in ("Player0", "Enemy1", "Enemy10", "InputPlayerIdx", "InputEnemyIdx", "Collider", "trans",
+                   "isometric", "infinite", "1000000", "700 MB", "LEVELS.md"):
+        play.check(needed.lower() in manual.lower(), f"the manual page does not mention {needed!r}")
+    for needed in ("Player0", "Enemy1", "InputEnemyIdx", "Collider", "trans", "isometric", "1,000,000",
+                   "700 MB", "regular file", "case-sensitive"):
+        play.check(needed.lower() in guide.lower(), f"the installed LEVELS.md does not mention {needed!r}")
+
     with open(root.path("usr/share/doc/quagmoor/copyright"), encoding="utf-8") as f:
         copyright_text = f.read()
     for licence in ("License: MIT", "License: OFL-1.1", "License: bitstream-vera"):

@@ -164,6 +164,18 @@ def main():
                                                 opacity=0.0375) for i in range(16)],
              [dict(tiles)])
 
+    # A colour key: the tileset's magenta pixels (a frame and a cross in each tile) are not drawn.
+    keyed = save_tileset("keyed", 2, 1)
+    image = Image.open(os.path.join(HERE, "keyed.png"))
+    for n in range(2):
+        for i in range(TILE):
+            for x, y in ((i, 0), (0, i), (i, i), (TILE - 1 - i, i), (i, TILE - 1)):
+                image.putpixel((n * TILE + x, y), (255, 0, 255, 255))
+    image.save(os.path.join(HERE, "keyed.png"))
+    keyed["transparentcolor"] = "#ff00ff"
+    save_map("colour_key", [floor(), tile_layer(2, "Top", sparse({i: 9 + i % 2 for i in range(0, 24, 3)}))],
+             [dict(tiles), keyed])
+
 
 if __name__ == "__main__":
     main()
