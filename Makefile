@@ -12,8 +12,9 @@ LAUNCHERS := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=cc
 
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
+FUZZ_COVERAGE_DIR ?= build-fuzz-coverage
 
-.PHONY: deps build run test format assets bench build-sanitize test-sanitize fuzz soak package install windows test-windows
+.PHONY: deps build run test format assets bench build-sanitize test-sanitize fuzz fuzz-coverage soak package install windows test-windows
 
 WINDOWS_DIR ?= build-windows
 
@@ -60,6 +61,10 @@ test-sanitize: build-sanitize
 
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_DIR)
+
+# Line coverage of each fuzz target's reader over its committed corpus and the corpus make fuzz grew.
+fuzz-coverage: deps
+	@bash scripts/fuzz-coverage.sh $(FUZZ_COVERAGE_DIR) $(FUZZ_DIR)
 
 # Ten minutes of scripted play (SOAK_SECONDS to change it); not part of CI.
 soak: build

@@ -14,6 +14,7 @@ PACKAGES=(
   libgl1-mesa-dri  # OpenGL in software (Mesa), for the window under Xvfb
   clang-format
   clang libclang-rt-14-dev
+  llvm  # llvm-profdata and llvm-cov of the same release as clang, for make fuzz-coverage
   libopenal1 libopenal-data
   fonts-dejavu-core fonts-sixtyfour
   gnuplot-nox  # make bench plots its frame times

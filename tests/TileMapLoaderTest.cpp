@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,34 @@ TEST_F(TileMapLoaderTest, ATwoByTwoLayerHasSpritesOnlyForItsFilledCells)
     // gid 5 is tile 4 of a 4-wide image, gid 6 tile 5.
     EXPECT_EQ(floor.tiles[0].sprite->getTextureRect(), sf::IntRect(0, TH, TW, TH));
     EXPECT_EQ(floor.tiles[1].sprite->getTextureRect(), sf::IntRect(TW, TH, TW, TH));
+}
+
+TEST_F(TileMapLoaderTest, ATileObjectIsFiledUnderTheMapCellNearestToItsTopLeftCorner)
+{
+    // Tiles of one pixel put an object at the largest coordinates more cells away than an int holds.
+    struct Case
+    {
+        int x;
+        int y;
+        int cell;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 1},        {INT_MAX, 1, 3},        {-INT_MAX, 1, 0},
+        {1, INT_MAX, 13}, {INT_MAX, INT_MAX, 15}, {-INT_MAX, -INT_MAX, 0},
+    };
+    json objects = json::array();
+    std::vector<int> expected;
+    for (const Case& c : cases)
+    {
+        objects.push_back({{"gid", 1}, {"x", c.x}, {"y", c.y}, {"width", 1}, {"height", 1}});
+        expected.push_back(c.cell);
+    }
+    json map = mapWith({{{"name", "Objects"}, {"type", "objectgroup"}, {"objects", objects}}});
+    map["tilewidth"] = 1;
+    map["tileheight"] = 1;
+    const auto layers = load(map);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(cellsOf(*layers[0]), expected);
 }
 
 TEST_F(TileMapLoaderTest, EachGidIsCutFromTheFirstTilesetWhoseRangeHoldsIt)

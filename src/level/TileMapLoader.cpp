@@ -390,12 +390,16 @@ private:
     {
         const int columns = std::max(m_map.getSize().x, 1);
         const int rows = std::max(m_map.getSize().y, 1);
-        const int column =
-            std::clamp(static_cast<int>(std::floor(point.x / static_cast<float>(m_map.getTileSize().x))), 0,
-                       columns - 1);
-        const int row = std::clamp(
-            static_cast<int>(std::floor(point.y / static_cast<float>(m_map.getTileSize().y))), 0, rows - 1);
-        return row * columns + column;
+        return lineUnder(point.y, m_map.getTileSize().y, rows) * columns +
+               lineUnder(point.x, m_map.getTileSize().x, columns);
+    }
+
+    /// The column or row under coordinate, clamped to 0 .. count - 1. Clamped before it becomes an int: an
+    /// object far outside a map of small tiles lies more cells away than an int holds.
+    static int lineUnder(float coordinate, int cellPixels, int count)
+    {
+        const double line = std::floor(static_cast<double>(coordinate) / cellPixels);
+        return static_cast<int>(std::clamp(line, 0.0, static_cast<double>(count - 1)));
     }
 
     const tson::Map& m_map;
