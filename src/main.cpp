@@ -1,4 +1,5 @@
 #include "core/CommandLine.h"
+#include "core/ErrorOutput.h"
 #include "core/Game.h"
 #include "core/GameFolder.h"
 #include "core/HeadlessRun.h"
@@ -95,6 +96,7 @@ int reportMismatch(const std::string& mismatch)
 
 int main(int argc, char* argv[])
 {
+    fyr_gd::joinErrorStreams();
     const fyr_gd::CommandLine commandLine(programArguments(argc, argv));
     // Taken from where the command was typed, before the game's folder is entered.
     const std::filesystem::path mapFile = commandLine.mapFileFrom(fyr_gd::startFolder());

@@ -57,8 +57,7 @@ def run():
             with open(level, "w", encoding="utf-8") as f:
                 f.write('{"width": 30, "height": ')
             play.press_until_screen(game, "F5", game.path("message.png"), message_problem(True))
-            # The game names the file as it took it (under Wine with a drive letter, and lines end in CR LF). The
-            # knights' lines go to SFML's buffered error stream and may cut into the line.
+            # The game names the file as it took it (under Wine with a drive letter, and lines end in CR LF).
             named = re.compile(r'Error loading "[^"\n]*/levels/moor\.tmj"\r?\n(.*?)\r?\n')
             match = e2e.wait_until(lambda: named.search(game.output()), 30, "the error output to name the broken map")
             reason = match.group(1)
