@@ -39,20 +39,22 @@ TEST(RecordFileCheck, RefusesTheLevelsFilesFoldersAndFilesThatAreNoRecording)
     writeFileAtUtf8Path("notes.txt", "quagmoor-recording is what the game writes\n");
     writeFileAtUtf8Path("highscores.txt", "12\n7\n");
     std::filesystem::create_directory("runs");
+#ifndef _WIN32
+    // Wine makes no symbolic links.
     std::filesystem::create_symlink("level/moor.tmj", "linked.tmj");
+#endif
     const std::string overwrite = "; a recording would overwrite it";
     struct Case
     {
         std::filesystem::path file;
         std::string refusal;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"new.rec", ""},
         {"empty.rec", ""},
         {"old.rec", ""},
         {"level/moor.tmj", "--record level/moor.tmj is the map level/moor.tmj" + overwrite},
         {"level/../level/moor.tmj", "--record level/../level/moor.tmj is the map level/moor.tmj" + overwrite},
-        {"linked.tmj", "--record linked.tmj is the map level/moor.tmj" + overwrite},
         {"level/tiles/ground.tsj", "--record level/tiles/ground.tsj is the tileset or template "
                                    "tiles/ground.tsj of the map level/moor.tmj" +
                                        overwrite},
@@ -65,6 +67,9 @@ TEST(RecordFileCheck, RefusesTheLevelsFilesFoldersAndFilesThatAreNoRecording)
          "--record highscores.txt is not a recording (it does not begin with \"quagmoor-recording\")" +
              overwrite},
     };
+#ifndef _WIN32
+    cases.push_back({"linked.tmj", "--record linked.tmj is the map level/moor.tmj" + overwrite});
+#endif
     for (const Case& c : cases)
         EXPECT_EQ(fyr_gd::recordFileRefusal(c.file, MAP), c.refusal) << c.file;
 }
