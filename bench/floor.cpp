@@ -26,7 +26,7 @@
 
 namespace
 {
-// The game's window (see src/main.cpp).
+// The game's window (see src/app/main.cpp).
 constexpr unsigned WINDOW_WIDTH = 800;
 constexpr unsigned WINDOW_HEIGHT = 600;
 } // namespace

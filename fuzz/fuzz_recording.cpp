@@ -3,8 +3,8 @@
 // written again and read once more.
 #include "FuzzSupport.h"
 
-#include "core/RecordingReader.h"
-#include "core/RecordingWriter.h"
+#include "replay/RecordingReader.h"
+#include "replay/RecordingWriter.h"
 
 #include <cstring>
 #include <optional>

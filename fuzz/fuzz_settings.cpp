@@ -3,7 +3,7 @@
 // read once more.
 #include "FuzzSupport.h"
 
-#include "core/Settings.h"
+#include "app/Settings.h"
 
 #include <algorithm>
 #include <iostream>

@@ -20,9 +20,9 @@ declare -A readers=(
   [template_file]="src/level/Tileson.cpp src/level/TiledDocument.cpp src/level/TiledXml.cpp"
   [tile_layers]="src/level/TileMapLoader.cpp"
   [object_layers]="src/level/ObjectFactory.cpp src/level/ObjectProperties.cpp"
-  [recording]="src/core/RecordingReader.cpp"
+  [recording]="src/replay/RecordingReader.cpp"
   [score_file]="src/screens/ScoreFile.cpp"
-  [settings]="src/core/Settings.cpp"
+  [settings]="src/app/Settings.cpp"
 )
 
 targets=()

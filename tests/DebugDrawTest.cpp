@@ -1,5 +1,5 @@
 #include "physics/DebugDraw.h"
-#include "core/InputManager.h"
+#include "input/InputManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"
 #include "support/PhysicsObjects.h"

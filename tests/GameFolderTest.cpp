@@ -1,4 +1,4 @@
-#include "core/GameFolder.h"
+#include "app/GameFolder.h"
 #include "support/TestWorkspace.h"
 
 #include <gtest/gtest.h>

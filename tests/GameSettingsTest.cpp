@@ -1,7 +1,7 @@
 // The game starts with the kept settings, a choice on the command line wins for one start, and every change
 // of full screen or sound is kept at once.
 
-#include "core/Game.h"
+#include "app/Game.h"
 #include "support/EnvironmentVariable.h"
 #include "support/GameFrameAccess.h"
 #include "support/ScreenTestSupport.h"

@@ -1,4 +1,4 @@
-#include "core/GameStateManager.h"
+#include "screens/GameStateManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Any pad steers the player through SFML's joystick events: the stick and the d-pad walk as W A S D do, the
 // buttons work the actions of their keys, and keys and pads work together.
 
-#include "core/Controls.h"
-#include "core/Game.h"
-#include "core/IJoystickState.h"
-#include "core/InputManager.h"
+#include "app/Game.h"
 #include "gameplay/PlayerMoveComponent.h"
+#include "input/Controls.h"
+#include "input/IJoystickState.h"
+#include "input/InputManager.h"
 #include "physics/PhysicsManager.h"
 #include "support/GameFrameAccess.h"
 #include "support/PhysicsObjects.h"

@@ -1,4 +1,4 @@
-#include "core/Gui.h"
+#include "screens/Gui.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>

@@ -1,12 +1,12 @@
 // A recording played with no window: the same recording ends the same way every time, in one process as
 // in another, and a recording of another game version or another map is refused with the reason.
-#include "core/HeadlessRun.h"
-#include "core/CommandLine.h"
+#include "app/HeadlessRun.h"
 #include "core/FileHash.h"
-#include "core/RecordingWriter.h"
+#include "core/GameVersion.h"
 #include "gameplay/PlayerMoveComponent.h"
 #include "level/MapHash.h"
 #include "level/TileMapLoader.h"
+#include "replay/RecordingWriter.h"
 #include "support/Recordings.h"
 #include "support/StreamCapture.h"
 #include "support/TestLevel.h"
@@ -40,7 +40,7 @@ const std::filesystem::path LEVEL_MAP = std::filesystem::path("..") / "assets" /
 /// A header that fits this game and the test level.
 RecordingHeader levelHeader()
 {
-    return {fyr_gd::CommandLine::gameVersion(),
+    return {fyr_gd::gameVersion(),
             fyr_gd::levelFingerprints(LEVEL_MAP).value_or(std::vector<fyr_gd::FileFingerprint>{}),
             11,
             {},
@@ -188,7 +188,7 @@ TEST(HeadlessRun, ARecordingOfTheFormatWithOneHashForTheLevelStillReplays)
     std::string oneHash = recordingText(levelHeader(), walkRightThenEscape(60));
     const std::size_t mapLine = oneHash.find("\nmap ");
     oneHash.replace(0, oneHash.find('\n', mapLine + 1),
-                    "quagmoor-recording 2\ngame " + fyr_gd::CommandLine::gameVersion() +
+                    "quagmoor-recording 2\ngame " + fyr_gd::gameVersion() +
                         "\nmap fnv1a64:" + hex16(fyr_gd::mapHash(LEVEL_MAP).value_or(0)));
     EXPECT_EQ(oneHash.rfind("quagmoor-recording 2\n", 0), 0u) << oneHash.substr(0, 200);
     EXPECT_EQ(replay(run, oneHash).toJson(), now.toJson());
@@ -307,13 +307,12 @@ TEST(HeadlessRun, RefusesARecordingOfAnotherVersionOrMapSayingWhich)
     RecordingHeader otherMap = levelHeader();
     otherMap.levelFiles.front().hash ^= 1;
     const std::uint64_t levelHash = fyr_gd::mapHash(LEVEL_MAP).value_or(0);
-    const std::string oneHash = "quagmoor-recording 2\ngame " + fyr_gd::CommandLine::gameVersion() +
+    const std::string oneHash = "quagmoor-recording 2\ngame " + fyr_gd::gameVersion() +
                                 "\nmap fnv1a64:" + hex16(levelHash ^ 1) +
                                 "\nseed 11\nheld\npads\nf 3c888889\n";
     const std::vector<Case> cases = {
         {"another version", recordingText(otherVersion, walkRightThenEscape(10)),
-         "recording: the recording was made by quagmoor 0.9.0, this is quagmoor " +
-             fyr_gd::CommandLine::gameVersion()},
+         "recording: the recording was made by quagmoor 0.9.0, this is quagmoor " + fyr_gd::gameVersion()},
         {"another map", recordingText(otherMap, walkRightThenEscape(10)),
          "recording: the recording was made on another level: the map ../assets/map2.0.tmj is not the one it "
          "was played on"},

@@ -1,9 +1,9 @@
 // The main loop idles (at most ten frames a second) while the player is away or has paused, and runs free
 // while a focused game is being played.
 
-#include "core/Game.h"
-#include "core/GameState.h"
-#include "core/IdleWait.h"
+#include "app/Game.h"
+#include "app/IdleWait.h"
+#include "screens/GameState.h"
 #include "support/GameFrameAccess.h"
 
 #include <SFML/System/Clock.hpp>

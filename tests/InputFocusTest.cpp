@@ -1,6 +1,6 @@
 // Keys let go while another window has the focus do not stay held.
 
-#include "core/InputManager.h"
+#include "input/InputManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/InputManager.h"
+#include "input/InputManager.h"
 
 #include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/Letterbox.h"
+#include "app/Letterbox.h"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>

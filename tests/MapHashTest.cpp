@@ -1,9 +1,9 @@
 // The hashes a recording keeps cover every file the map pulls in: a changed tileset or template makes a
 // replay name the file that differs, whichever of Tiled's formats the files use.
 #include "level/MapHash.h"
-#include "core/CommandLine.h"
+#include "app/HeadlessRun.h"
 #include "core/FileHash.h"
-#include "core/HeadlessRun.h"
+#include "core/GameVersion.h"
 #include "support/Recordings.h"
 #include "support/StreamCapture.h"
 #include "support/TextFile.h"
@@ -108,13 +108,9 @@ TEST(MapHash, TheLevelsFingerprintsAreTheMapThenEachFileItUsesByTheNameItGives)
 TEST(MapHash, AReplayOnAChangedMapTilesetOrTemplateNamesTheFileThatDiffers)
 {
     writeLevel();
-    const std::string recording =
-        quagmoor_test::recordingText({fyr_gd::CommandLine::gameVersion(),
-                                      levelFingerprints(MAP).value_or(std::vector<FileFingerprint>{}),
-                                      1,
-                                      {},
-                                      {}},
-                                     {{0.02f, {}}});
+    const std::string recording = quagmoor_test::recordingText(
+        {fyr_gd::gameVersion(), levelFingerprints(MAP).value_or(std::vector<FileFingerprint>{}), 1, {}, {}},
+        {{0.02f, {}}});
     for (const auto& [path, text] : LEVEL_FILES)
     {
         writeFileAtUtf8Path(path, text + "\n");

@@ -1,11 +1,11 @@
 #include "level/ObjectFactory.h"
 
-#include "core/InputManager.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
+#include "input/InputManager.h"
 #include "level/ObjectProperties.h"
 #include "level/TileMapLoader.h"
 #include "level/Tileson.h"

@@ -1,7 +1,7 @@
 // A symbolic link planted in the player's folder in place of a file the game writes is replaced, never
 // written through: the file it points at stays as it was.
 
-#include "core/Settings.h"
+#include "app/Settings.h"
 #include "core/TraceProfiler.h"
 #include "screens/ScoreFile.h"
 #include "support/TestWorkspace.h"

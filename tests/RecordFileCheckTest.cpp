@@ -1,6 +1,6 @@
 // --record replaces the file it is given, so the game refuses one that a recording must not replace: the
 // map, a tileset or template it uses, a folder, a file that is not a recording.
-#include "core/RecordFileCheck.h"
+#include "replay/RecordFileCheck.h"
 #include "support/TextFile.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The runs recorded through the real game under tests/replays (tools/record_replays.py) replay without a
 // window to exactly the outcome each recorded run ended with: a change of the gameplay that alters any of
 // them fails here. The README says how to record them anew when such a change is meant.
-#include "core/HeadlessRun.h"
+#include "app/HeadlessRun.h"
 #include "gameplay/PowerUpManager.h"
 #include "objects/GameObject.h"
 #include "physics/PhysicsManager.h"

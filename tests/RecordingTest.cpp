@@ -2,8 +2,8 @@
 // its last whole frame, and no file, however broken or hostile, makes the reader crash or take memory
 // without bounds.
 #include "core/FileHash.h"
-#include "core/RecordingReader.h"
-#include "core/RecordingWriter.h"
+#include "replay/RecordingReader.h"
+#include "replay/RecordingWriter.h"
 #include "support/Recordings.h"
 #include "support/StreamCapture.h"
 #include "support/TextFile.h"

@@ -1,7 +1,7 @@
 // Full screen, volume and mute are kept between starts in the player's configuration folder; a broken file
 // costs the settings, never the game.
 
-#include "core/Settings.h"
+#include "app/Settings.h"
 #include "support/EnvironmentVariable.h"
 #include "support/StreamCapture.h"
 #include "support/TestWorkspace.h"

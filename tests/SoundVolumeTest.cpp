@@ -1,7 +1,7 @@
 // M mutes, - and + step the master volume on every screen, and the listener scales all sound by it.
 
-#include "core/SoundVolume.h"
-#include "core/Game.h"
+#include "app/SoundVolume.h"
+#include "app/Game.h"
 #include "support/GameFrameAccess.h"
 #include "support/ScreenTestSupport.h"
 

@@ -1,17 +1,17 @@
 // A stalled frame advances the run by the longest simulated frame only.
 
+#include "app/Game.h"
 #include "core/FrameTime.h"
-#include "core/Game.h"
-#include "core/GameState.h"
-#include "core/InputManager.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
+#include "input/InputManager.h"
 #include "objects/GameObject.h"
 #include "physics/DebugDraw.h"
 #include "physics/PhysicsManager.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/TransformAnimationComponent.h"
 #include "rendering/TransformAnimationSmoothFollow.h"
+#include "screens/GameState.h"
 #include "support/GameFrameAccess.h"
 #include "support/PhysicsObjects.h"
 

@@ -1,6 +1,6 @@
 // The level's still layers are drawn as a few composed pictures: the frame a player sees must be the
 // same as drawing every tile layer by layer, through any view, at any window size.
-#include "core/Letterbox.h"
+#include "app/Letterbox.h"
 #include "level/TileMapLoader.h"
 #include "objects/GameObject.h"
 #include "objects/GameObjectManager.h"

@@ -1,6 +1,6 @@
 #include "gameplay/PlayerMoveComponent.h"
 
-#include "core/InputManager.h"
+#include "input/InputManager.h"
 #include "objects/GameObject.h"
 #include "physics/RigidBodyComponent.h"
 #include "rendering/SpriteAnimationComponent.h"

@@ -1,11 +1,13 @@
 #include "level/ObjectFactory.h"
 
-#include "core/InputManager.h"
+// The factory builds the gameplay's components, and hands the power-ups it places to PowerUpManager.
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
+
+#include "input/InputManager.h"
 #include "level/LevelRules.h"
 #include "level/ObjectProperties.h"
 #include "objects/EventBus.h"

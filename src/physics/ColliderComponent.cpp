@@ -1,6 +1,8 @@
 #include "physics/ColliderComponent.h"
 
+// The collider runs the damage rule when a knight touches the player.
 #include "gameplay/HealthComponent.h"
+
 #include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 

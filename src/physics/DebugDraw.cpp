@@ -1,6 +1,6 @@
 #include "physics/DebugDraw.h"
 
-#include "core/InputManager.h"
+#include "input/InputManager.h"
 #include "physics/PhysicsUnits.h"
 
 #include <SFML/Graphics/CircleShape.hpp>

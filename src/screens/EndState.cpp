@@ -1,9 +1,11 @@
 #include "screens/EndState.h"
 
-#include "core/Game.h"
-#include "core/GameStateManager.h"
-#include "core/InputManager.h"
+// The screens draw into the game's window and put their widgets into its GUI.
+#include "app/Game.h"
+
 #include "core/TraceProfiler.h"
+#include "input/InputManager.h"
+#include "screens/GameStateManager.h"
 #include "screens/ScoreFile.h"
 #include "screens/ScreenAssets.h"
 

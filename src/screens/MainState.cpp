@@ -1,14 +1,15 @@
 #include "screens/MainState.h"
 
-#include "core/Game.h"
-#include "core/GameStateManager.h"
-#include "core/InputManager.h"
+// The screens draw into the game's window and put their widgets into its GUI.
+#include "app/Game.h"
+
 #include "core/TraceProfiler.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PlayerMoveComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/PowerUpManager.h"
+#include "input/InputManager.h"
 #include "level/MapFileRead.h"
 #include "level/ObjectFactory.h"
 #include "level/TileMapLoader.h"
@@ -16,6 +17,7 @@
 #include "rendering/CameraRenderComponent.h"
 #include "rendering/TransformAnimationComponent.h"
 #include "rendering/TransformAnimationSmoothFollow.h"
+#include "screens/GameStateManager.h"
 #include "screens/Hud.h"
 #include "screens/ScoreFile.h"
 #include "screens/ScreenAssets.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/GameState.h"
 #include "level/TiledMap.h"
 #include "objects/GameObjectManager.h"
 #include "physics/PhysicsManager.h"
 #include "rendering/SpriteManager.h"
+#include "screens/GameState.h"
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Graphics/Font.hpp>

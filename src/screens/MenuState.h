@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/GameState.h"
+#include "screens/GameState.h"
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Graphics/Font.hpp>

@@ -1,6 +1,6 @@
 #include "support/MovementKeys.h"
 
-#include "core/InputManager.h"
+#include "input/InputManager.h"
 
 #include <SFML/Window/Event.hpp>
 

@@ -1,8 +1,8 @@
 #include "support/ProcessStateTestAccess.h"
 
-#include "core/InputManager.h"
 #include "core/TraceProfiler.h"
 #include "gameplay/PowerUpManager.h"
+#include "input/InputManager.h"
 #include "objects/EventBus.h"
 #include "physics/DebugDraw.h"
 #include "physics/PhysicsManager.h"

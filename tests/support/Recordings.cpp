@@ -1,6 +1,6 @@
 #include "support/Recordings.h"
 
-#include "core/RecordingWriter.h"
+#include "replay/RecordingWriter.h"
 
 #include <gtest/gtest.h>
 

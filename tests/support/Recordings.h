@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Recording.h"
+#include "replay/Recording.h"
 
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Joystick.hpp>

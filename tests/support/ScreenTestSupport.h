@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Game.h"
-#include "core/GameState.h"
-#include "core/GameStateManager.h"
-#include "core/InputManager.h"
+#include "app/Game.h"
+#include "input/InputManager.h"
+#include "screens/GameState.h"
+#include "screens/GameStateManager.h"
 
 #include <SFML/Window/Event.hpp>
 
