@@ -48,7 +48,7 @@ sf::Event keyEvent(sf::Event::EventType type, int code)
     return event;
 }
 
-/// The bindings Game::setupInput makes.
+/// The bindings the game makes (bindControls).
 void bindGameActions(InputManager& input)
 {
     input.bind("Exit", sf::Keyboard::Escape, 0);

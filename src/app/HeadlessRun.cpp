@@ -1,7 +1,8 @@
 #include "app/HeadlessRun.h"
 
+#include "input/Controls.h"
 #include "input/InputManager.h"
-#include "replay/RunReplay.h"
+#include "replay/ReplayLoop.h"
 #include "screens/MainState.h"
 
 #include <SFML/Audio/Listener.hpp>
@@ -43,17 +44,17 @@ HeadlessRun::~HeadlessRun() = default;
 
 bool HeadlessRun::play(const std::filesystem::path& recording)
 {
-    RunReplay replay;
-    return playOpened(replay, replay.open(recording, *m_main));
+    ReplayLoop replay(m_states, *m_main, MAIN_STATE);
+    return playOpened(replay, replay.open(recording));
 }
 
 bool HeadlessRun::play(std::istream& recording)
 {
-    RunReplay replay;
-    return playOpened(replay, replay.open(recording, *m_main));
+    ReplayLoop replay(m_states, *m_main, MAIN_STATE);
+    return playOpened(replay, replay.open(recording));
 }
 
-bool HeadlessRun::playOpened(RunReplay& replay, bool opened)
+bool HeadlessRun::playOpened(ReplayLoop& replay, bool opened)
 {
     m_outcome = {};
     m_note.clear();
@@ -64,37 +65,22 @@ bool HeadlessRun::playOpened(RunReplay& replay, bool opened)
     return m_error.empty();
 }
 
-void HeadlessRun::playFrames(RunReplay& replay)
+void HeadlessRun::playFrames(ReplayLoop& replay)
 {
-    m_game.setupInput();
-    replay.start(*m_main);
+    InputManager& input = InputManager::getInstance();
+    bindControls(input);
+    replay.start();
     // A replay runs many times faster than the music and the pick-up sounds would.
     const float volume = sf::Listener::getGlobalVolume();
     sf::Listener::setGlobalVolume(0.f);
 
-    InputManager& input = InputManager::getInstance();
-    m_states.setState(MAIN_STATE);
-    bool ended = false;
-    float frameTime = 0.f;
-    while (replay.nextFrame(m_states, frameTime))
-    {
-        // As the game's main loop: the frame's events (given above), the input's new frame, the update.
-        input.update();
-        m_states.update(frameTime);
+    // No window to draw in and no pace to keep: the frames follow each other at once.
+    while (replay.playFrame())
         if (m_observer)
             m_observer(*m_main);
-        // The run asks for the end screen on "Exit" (which leaves that frame untouched) or when the player's
-        // health is used up.
-        if (m_states.isSwitchPending())
-        {
-            ended = true;
-            replay.skipRest();
-            break;
-        }
-    }
-    m_outcome = RunOutcome::measure(*m_main, replay.getFrames(), ended);
+    m_outcome = *replay.getOutcome();
     m_note = replay.getNote();
-    m_mismatch = replay.mismatch(m_outcome);
+    m_mismatch = replay.getMismatch();
 
     // Leaving the run releases its level; it saves no score.
     m_states.setState(END_STATE);

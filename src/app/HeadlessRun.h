@@ -14,7 +14,7 @@ namespace fyr_gd
 {
 
 class MainState;
-class RunReplay;
+class ReplayLoop;
 
 /// Plays a recording against the gameplay state as fast as it can, with no window shown and no sound:
 /// each recorded frame's events go to the InputManager, then the state updates with the recorded frame
@@ -55,9 +55,9 @@ public:
 
 private:
     /// Plays replay when it opened; the result of play.
-    bool playOpened(RunReplay& replay, bool opened);
+    bool playOpened(ReplayLoop& replay, bool opened);
     /// Plays the frames of a replay that opened.
-    void playFrames(RunReplay& replay);
+    void playFrames(ReplayLoop& replay);
 
     std::filesystem::path m_mapFile;
     Game m_game;

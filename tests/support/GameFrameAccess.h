@@ -32,13 +32,13 @@ public:
     static GameStateManager& manager(Game& game) { return game.m_gameStateManager; }
     static bool handleEvent(Game& game, const sf::Event& event) { return game.handleEvent(event); }
     static void update(Game& game) { game.update(); }
-    static uint32_t fps(const Game& game) { return game.m_fps; }
+    static uint32_t fps(const Game& game) { return game.m_fpsCounter.getFps(); }
     static bool isIdle(const Game& game) { return game.isIdle(); }
     static void applySettings(Game& game) { game.applySettings(); }
-    static bool isFullScreen(const Game& game) { return game.m_fullScreen; }
-    static const SoundVolume& soundVolume(const Game& game) { return game.m_soundVolume; }
+    static bool isFullScreen(const Game& game) { return game.m_window.isFullScreen(); }
+    static const SoundVolume& soundVolume(const Game& game) { return game.m_soundKeys.getVolume(); }
     /// The latest notice shown, whether or not it is still due.
-    static const std::string& notice(const Game& game) { return game.m_notice; }
+    static const std::string& notice(const Game& game) { return game.m_notice.getText(); }
 };
 
 } // namespace fyr_gd
