@@ -14,8 +14,8 @@ class GameStateManager;
 class MainState;
 
 /// Plays a recording's input into the game in place of the keyboard, the pads and the window's focus; the
-/// caller updates the states with each frame's recorded time. Shared by the replay in the window and the
-/// one without (HeadlessRun), so both feed a run exactly as the game loop fed the recorded one.
+/// caller updates the states with each frame's recorded time (ReplayLoop does both, for the replay in the
+/// window and the one without), so a run is fed exactly as the game loop fed the recorded one.
 class RunReplay
 {
 public:
