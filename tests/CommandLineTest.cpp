@@ -53,10 +53,25 @@ TEST(CommandLine, ReadsTheRequestTheMapAndEveryMistake)
         {{"--map="}, Request::Mistake, "", "--map needs a map file"},
         {{"--map", ""}, Request::Mistake, "", "--map needs a map file"},
         {{"--map", "a.tmj", "--map", "b.tmj"}, Request::Mistake, "", "--map is given more than once"},
-        {{"level.tmj"},
+        // A map file alone, as a file manager or a drop on the program gives it, plays as --map does.
+        {{"level.tmj"}, Request::Play, "level.tmj", ""},
+        {{"my maps/Level.TMX", "--fullscreen"}, Request::Play, "my maps/Level.TMX", ""},
+        {{accented}, Request::Play, accented, ""},
+        {{"a.tmj", "b.tmx"}, Request::Mistake, "", "more than one map is given: b.tmx"},
+        {{"--map", "a.tmj", "b.tmj"}, Request::Mistake, "", "more than one map is given: b.tmj"},
+        {{"a.tmj", "--map", "b.tmj"}, Request::Mistake, "", "--map is given more than once"},
+        {{"notes.txt"},
          Request::Mistake,
          "",
-         "unexpected argument level.tmj (a map is given with --map FILE)"},
+         "unexpected argument notes.txt (a map is a .tmx or .tmj file, or given with --map FILE)"},
+        {{"level"},
+         Request::Mistake,
+         "",
+         "unexpected argument level (a map is a .tmx or .tmj file, or given with --map FILE)"},
+        {{".tmj"},
+         Request::Mistake,
+         "",
+         "unexpected argument .tmj (a map is a .tmx or .tmj file, or given with --map FILE)"},
         {{"--MAP", "level.tmj"}, Request::Mistake, "", "unknown option --MAP"},
     };
     for (const Case& c : cases)
@@ -190,7 +205,7 @@ TEST(CommandLine, HelpNamesTheOptionsEveryKeyAndWhereTheFilesAreWritten)
 TEST(CommandLine, UsageAndVersionAreOneLineEach)
 {
     EXPECT_EQ(CommandLine::usage(),
-              "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] "
+              "usage: quagmoor [--map FILE | FILE] [--record FILE | --replay FILE [--headless]] "
               "[--fullscreen | --windowed] [--trace] [--help] [--version]\n");
     EXPECT_TRUE(std::regex_match(CommandLine::version(), std::regex("quagmoor [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << CommandLine::version();

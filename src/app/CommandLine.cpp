@@ -3,6 +3,8 @@
 #include "core/GameVersion.h"
 #include "core/PathText.h"
 
+#include <cctype>
+
 namespace fyr_gd
 {
 
@@ -15,6 +17,15 @@ const char* const HEADLESS_OPTION = "--headless";
 const char* const FULL_SCREEN_OPTION = "--fullscreen";
 const char* const WINDOWED_OPTION = "--windowed";
 const char* const TRACE_OPTION = "--trace";
+
+/// Ends in .tmx or .tmj, in any case: the files Tiled saves levels as.
+bool isMapFileName(const std::string& argument)
+{
+    std::string extension = std::filesystem::u8path(argument).extension().u8string();
+    for (char& letter : extension)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    return extension == ".tmx" || extension == ".tmj";
+}
 } // namespace
 
 CommandLine::CommandLine(const std::vector<std::string>& arguments)
@@ -64,8 +75,14 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments)
             m_trace = true;
         else if (!argument.empty() && argument[0] == '-')
             fail("unknown option " + argument);
+        else if (isMapFileName(argument) && m_mapFile.empty())
+            // A level dropped on the program or opened from a file manager comes as the file alone.
+            readFile(fileOptions[0], argument);
+        else if (isMapFileName(argument))
+            fail("more than one map is given: " + argument);
         else
-            fail("unexpected argument " + argument + " (a map is given with --map FILE)");
+            fail("unexpected argument " + argument +
+                 " (a map is a .tmx or .tmj file, or given with --map FILE)");
     }
     if (m_request != Request::Mistake && !m_recordFile.empty() && !m_replayFile.empty())
         fail(std::string(RECORD_OPTION) + " and " + REPLAY_OPTION + " cannot be used together");
@@ -119,7 +136,7 @@ std::filesystem::path CommandLine::mapFileFrom(const std::filesystem::path& star
 
 std::string CommandLine::usage()
 {
-    return "usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--fullscreen | "
+    return "usage: quagmoor [--map FILE | FILE] [--record FILE | --replay FILE [--headless]] [--fullscreen | "
            "--windowed] [--trace] [--help] [--version]\n";
 }
 
@@ -136,6 +153,8 @@ std::string CommandLine::help(const std::filesystem::path& gameFolder)
            "  --map FILE, --map=FILE  play the Tiled map FILE (.tmj or .tmx) instead of the shipped level;\n"
            "                          a relative path is taken from the folder the command was typed in,\n"
            "                          and the paths inside the map from the map's own folder (see Levels)\n"
+           "  FILE                    a .tmx or .tmj file alone plays as --map FILE does (a level dropped\n"
+           "                          on the game or opened from a file manager)\n"
            "  --record FILE           write every run into FILE (each run replaces the one before, also one\n"
            "                          started with F5), to be replayed exactly: frame times, keys, pads and\n"
            "                          the seed of the power-ups; refused when FILE is the map, one of its\n"

@@ -12,7 +12,7 @@ import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_maps as maps  # noqa: E402
 from quagmoor_play import check, run_test  # noqa: E402
 
-USAGE = ("usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]] [--fullscreen | --windowed]"
+USAGE = ("usage: quagmoor [--map FILE | FILE] [--record FILE | --replay FILE [--headless]] [--fullscreen | --windowed]"
          " [--trace] [--help] [--version]\n")
 
 
@@ -48,6 +48,9 @@ def check_all(bin_folder):
         (["--map="], "quagmoor: --map needs a map file\n"),
         (["--help", "--full-screen"], "quagmoor: unknown option --full-screen\n"),
         (["--fullscreen", "--windowed"], "quagmoor: --fullscreen and --windowed cannot be given together\n"),
+        # Only a map file may stand alone (it plays as --map does).
+        (["notes.txt"], "quagmoor: unexpected argument notes.txt (a map is a .tmx or .tmj file, or given with "
+                        "--map FILE)\n"),
     ]
     for args, reason in mistakes:
         status, out, err = e2e.run_without_display(args, bin_folder)
@@ -60,18 +63,20 @@ def check_all(bin_folder):
     os.makedirs(os.path.dirname(broken))
     with open(broken, "w", encoding="utf-8") as f:
         f.write('{"width": 30, "height": ')
+    # A map file alone is read as --map reads it.
     unreadable = [
-        ("missing.tmx", "missing.tmx", "no map file"),
-        ("../levels/broken m\u00e4p.tmj", "levels/broken m\u00e4p.tmj", ""),
+        (["--map", "missing.tmx"], "missing.tmx", "no map file"),
+        (["--map", "../levels/broken m\u00e4p.tmj"], "levels/broken m\u00e4p.tmj", ""),
+        (["../levels/broken m\u00e4p.tmj"], "levels/broken m\u00e4p.tmj", ""),
     ]
-    for given, named, reason in unreadable:
-        status, out, err = e2e.run_without_display(["--map", given], bin_folder)
+    for args, named, reason in unreadable:
+        status, out, err = e2e.run_without_display(args, bin_folder)
         maps.check_exits_before_window(status, out, err, 1)
         lines = err.splitlines()
         check(len(lines) == 2 and lines[0].startswith('Error loading "') and lines[0].endswith(named + '"'),
-              f"--map {given}: expected one message naming the file, got:\n{err}")
-        check(lines[1].strip() and reason in lines[1], f"--map {given}: no reason ({reason!r}) on line 2:\n{err}")
-        check(out == "", f"--map {given} wrote to the standard output: {out!r}")
+              f"{args}: expected one message naming the file, got:\n{err}")
+        check(lines[1].strip() and reason in lines[1], f"{args}: no reason ({reason!r}) on line 2:\n{err}")
+        check(out == "", f"{args} wrote to the standard output: {out!r}")
     print("help, version, mistakes and unreadable maps all answered before a window")
 
 

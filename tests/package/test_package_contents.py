@@ -74,7 +74,9 @@ def check_unpacked(root):
     play.check(status == 0 and not output.strip(), f"desktop-file-validate: {output}")
     with open(root.path(pkg.DESKTOP_ENTRY), encoding="utf-8") as f:
         entry = f.read()
-    for line in ("Exec=quagmoor", "Icon=quagmoor", "Categories=Game;ActionGame;"):
+    # %f: a level opened from a file manager reaches the game as its one argument.
+    for line in ("Exec=quagmoor %f", "MimeType=application/x-tiled-tmx;", "Icon=quagmoor",
+                 "Categories=Game;ActionGame;"):
         play.check(re.search(f"^{re.escape(line)}$", entry, re.M), f"the desktop entry lacks {line}")
 
     status, output = pkg.run(["appstreamcli", "validate", "--no-net", root.path(pkg.METAINFO)])
