@@ -1,4 +1,5 @@
 #include "screens/EndState.h"
+#include "screens/LevelList.h"
 #include "screens/MainState.h"
 #include "screens/ScoreFile.h"
 #include "support/ProcessStateTestAccess.h"
@@ -35,6 +36,7 @@ public:
     static const std::vector<int>& highscores(const EndState& s) { return s.m_highscores; }
     static sf::Text heading(const EndState& s) { return s.makeHeading(); }
     static sf::Text table(const EndState& s, const sf::Text& heading) { return s.makeTable(heading); }
+    static sf::Text levelName(const EndState& s, const sf::Text& heading) { return s.makeLevelName(heading); }
 };
 } // namespace fyr_gd
 
@@ -160,6 +162,42 @@ TEST(EndState, LaysOutAroundTheCameraViewItIsEnteredWith)
     EXPECT_EQ(rig.game.getWindow().getView().getCenter(), sf::Vector2f(1000.f, 700.f));
 }
 
+TEST(EndState, TheTableIsTheLevelsOwnUnderItsNameAndFollowsTheLevelChosen)
+{
+    writeText("highscores.txt", "40\n");
+    writeText("highscores-fen.txt", "7\n3\n");
+    writeText("highscores-bog.txt", "12\n");
+    ScreenRig rig;
+    const struct
+    {
+        std::filesystem::path mapFile;
+        std::string name;
+        std::vector<int> table;
+    } cases[] = {{"", fyr_gd::SHIPPED_LEVEL_NAME, {40}}, {"levels/fen.tmj", "fen", {7, 3}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EndState end(&rig.manager, &rig.game, c.mapFile);
+        end.init();
+        EXPECT_EQ(Access::highscores(end), c.table);
+        EXPECT_EQ(end.getLevelName(), c.name) << "named after its file until the Levels screen names it";
+        const sf::Text heading = Access::heading(end);
+        const sf::Text name = Access::levelName(end, heading);
+        EXPECT_EQ(name.getString(), c.name);
+        EXPECT_LT(name.getGlobalBounds().top + name.getGlobalBounds().height, heading.getGlobalBounds().top)
+            << "above the table's heading";
+        EXPECT_GT(name.getGlobalBounds().top,
+                  Access::score(end).getGlobalBounds().top + Access::score(end).getGlobalBounds().height)
+            << "below the score";
+
+        end.exit();
+        end.setLevel("elsewhere/bog.tmx", "Bog of Sighs");
+        end.init();
+        EXPECT_EQ(Access::highscores(end), std::vector<int>{12});
+        EXPECT_EQ(Access::levelName(end, Access::heading(end)).getString(), "Bog of Sighs");
+    }
+}
+
 TEST(EndState, EmptyTableStillShowsTheHeading)
 {
     ScreenRig rig;
@@ -190,13 +228,7 @@ TEST(EndState, ReplayReturnsToTheMenuInTheNextFrameWithoutSettingTheView)
 {
     writeScoreFiles("5\n", "5\n");
     ScreenRig rig;
-    auto end = std::make_shared<EndState>(&rig.manager, &rig.game);
-    auto menu = std::make_shared<RecordingState>();
-    rig.manager.addState("EndState", end);
-    rig.manager.addState("MenuState", menu);
-    rig.manager.setState("EndState");
-    ScreenRig::nextInputFrame();
-    rig.manager.update(0.f);
+    const auto menu = rig.enter("EndState", std::make_shared<EndState>(&rig.manager, &rig.game), "MenuState");
 
     sf::RenderWindow& window = rig.game.getWindow();
     const sf::View moved(sf::Vector2f(2000.f, 1000.f), sf::Vector2f(800.f, 600.f));

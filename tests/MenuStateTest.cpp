@@ -1,4 +1,5 @@
 #include "screens/MenuState.h"
+#include "input/Controls.h"
 #include "support/ScreenTestSupport.h"
 #include "support/StreamCapture.h"
 
@@ -88,13 +89,8 @@ TEST(MenuState, MusicPlaysOnTheFirstVisitOnly)
 TEST(MenuState, SelectStartsTheGameInTheNextFrameOnce)
 {
     ScreenRig rig;
-    auto menu = std::make_shared<MenuState>(&rig.manager, &rig.game);
-    auto game = std::make_shared<RecordingState>();
-    rig.manager.addState("MenuState", menu);
-    rig.manager.addState("MainState", game);
-    rig.manager.setState("MenuState");
-    ScreenRig::nextInputFrame();
-    rig.manager.update(0.f);
+    const auto game =
+        rig.enter("MenuState", std::make_shared<MenuState>(&rig.manager, &rig.game), "MainState");
     EXPECT_EQ(game->m_inits, 0);
 
     ScreenRig::pressKey("Select", sf::Keyboard::Space);
@@ -151,4 +147,33 @@ TEST(MenuState, MissingPictureIsReportedAndRetriedAtTheNextEntry)
     menu.init();
     EXPECT_TRUE(Access::isInit(menu));
     EXPECT_EQ(Access::text(menu).getString(), "Press space to start");
+}
+
+TEST(MenuState, TheMenuLeadsToTheLevelsScreenAndQuitClosesTheWindowAndEachEntrySelectsPlayAgain)
+{
+    ScreenRig rig;
+    const auto menu = std::make_shared<MenuState>(&rig.manager, &rig.game);
+    const auto levels = rig.enter("MenuState", menu, "LevelsState");
+
+    ScreenRig::pressKey(fyr_gd::MENU_DOWN_ACTION, sf::Keyboard::Down);
+    rig.manager.update(0.016f);
+    EXPECT_EQ(Access::text(*menu).getString(), "Press space to choose") << "Levels selected";
+    ScreenRig::releaseKey(sf::Keyboard::Down);
+    ScreenRig::pressKey(fyr_gd::MENU_CHOOSE_ACTION, sf::Keyboard::Enter);
+    rig.manager.update(0.016f);
+    ScreenRig::nextInputFrame();
+    rig.manager.update(0.016f);
+    EXPECT_EQ(levels->m_inits, 1);
+
+    // Back on the title, Play is selected again, and up from it wraps round to Quit.
+    rig.manager.setState("MenuState");
+    ScreenRig::releaseKey(sf::Keyboard::Enter);
+    rig.manager.update(0.016f);
+    EXPECT_EQ(Access::text(*menu).getString(), "Press space to start");
+    ScreenRig::pressKey(fyr_gd::MENU_UP_ACTION, sf::Keyboard::Up);
+    rig.manager.update(0.016f);
+    ASSERT_TRUE(rig.game.getWindow().isOpen());
+    ScreenRig::pressKey("Select", sf::Keyboard::Space);
+    rig.manager.update(0.016f);
+    EXPECT_FALSE(rig.game.getWindow().isOpen()) << "Quit";
 }

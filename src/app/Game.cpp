@@ -1,11 +1,14 @@
 #include "app/Game.h"
 
+#include "app/PlayerFolders.h"
 #include "core/FrameTime.h"
 #include "core/TraceProfiler.h"
 #include "input/Controls.h"
 #include "input/InputManager.h"
+#include "input/Pointer.h"
 #include "physics/DebugDraw.h"
 #include "screens/EndState.h"
+#include "screens/LevelsState.h"
 #include "screens/MainState.h"
 #include "screens/MenuState.h"
 
@@ -19,6 +22,7 @@ namespace
 const char* const MENU_STATE = "MenuState";
 const char* const MAIN_STATE = "MainState";
 const char* const END_STATE = "EndState";
+const char* const LEVELS_STATE = "LevelsState";
 
 /// Handled by the window code on its release (one switch per stroke, whatever the key repeat does).
 constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
@@ -103,7 +107,16 @@ bool Game::init()
     m_gameStateManager.addState(MENU_STATE, std::make_shared<MenuState>(&m_gameStateManager, this));
     m_mainState = std::make_shared<MainState>(&m_gameStateManager, this, m_mapFile);
     m_gameStateManager.addState(MAIN_STATE, m_mainState);
-    m_gameStateManager.addState(END_STATE, std::make_shared<EndState>(&m_gameStateManager, this, m_mapFile));
+    m_endState = std::make_shared<EndState>(&m_gameStateManager, this, m_mapFile);
+    m_gameStateManager.addState(END_STATE, m_endState);
+    const std::filesystem::path levels = levelsFolder();
+    // Made at the first start, so a player who opens the Levels screen finds the folder it names.
+    std::error_code error;
+    if (!levels.empty())
+        std::filesystem::create_directories(levels, error);
+    m_gameStateManager.addState(
+        LEVELS_STATE, std::make_shared<LevelsState>(&m_gameStateManager, this, levels, m_mapFile,
+                                                    [this](const LevelEntry& level) { playLevel(level); }));
     // A recording that cannot be replayed is refused before a window opens.
     if (!m_replayFile.empty() && !startReplay())
         return false;
@@ -115,6 +128,13 @@ bool Game::init()
     if (!m_replay)
         m_gameStateManager.setState(MENU_STATE);
     return true;
+}
+
+void Game::playLevel(const LevelEntry& level)
+{
+    m_mainState->setMapFile(level.mapFile);
+    m_endState->setLevel(level.mapFile, level.name);
+    m_gameStateManager.setState(MAIN_STATE);
 }
 
 bool Game::startReplay()
@@ -160,6 +180,8 @@ bool Game::handleEvent(const sf::Event& event)
         if (m_recorder)
             m_recorder->addEvent(event);
     }
+    // The menus' pointer: runs and their recordings keep nothing of it.
+    Pointer::getInstance().process(event);
     // Whether the GUI used the event does not matter: a key has already reached the InputManager.
     m_gui.handleEvent(event);
     return true;
@@ -191,6 +213,7 @@ void Game::update()
     static sf::Clock deltaClock;
     // The run sees at most the longest simulated frame; the FPS title counts real time on its own clock.
     float deltaTime = simulatedFrameTime(deltaClock.restart().asSeconds());
+    Pointer::getInstance().update();
     if (isReplaying())
     {
         // The replay updates the states with the recorded frame and its time.

@@ -27,6 +27,8 @@ namespace fyr_gd
 class InputManager;
 class DebugDraw;
 class MainState;
+class EndState;
+struct LevelEntry;
 
 /// The application: owns the window, the states and the GUI, and runs the frame loop until the window is
 /// closed; each concern of the loop has a class of its own (GameWindow, IdlePolicy, SoundKeys, Notice,
@@ -81,6 +83,8 @@ private:
     /// first state (entered in the first update): the title screen, or the replayed run. False only for a
     /// recording that cannot be replayed, before the window opens.
     bool init();
+    /// Starts a run on a level chosen on the Levels screen; the end screen shows that level's table.
+    void playLevel(const LevelEntry& level);
     /// Opens the recording of replayRunFrom and sets its run going instead of the title screen; false,
     /// with the reason kept, when it cannot be played.
     bool startReplay();
@@ -118,6 +122,7 @@ private:
     FpsCounter m_fpsCounter;
     tgui::Gui m_gui;
     std::shared_ptr<MainState> m_mainState;
+    std::shared_ptr<EndState> m_endState;
     /// Set by recordRunsTo.
     std::unique_ptr<RunRecorder> m_recorder;
     /// Set by replayRunFrom; m_replay is made by init().

@@ -1,12 +1,12 @@
 #include "app/Settings.h"
 
+#include "app/PlayerFolders.h"
 #include "core/PathText.h"
 #include "core/ReplacingFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -21,20 +21,6 @@ namespace
 const char* const FULL_SCREEN_KEY = "fullscreen";
 const char* const VOLUME_KEY = "volume";
 const char* const MUTED_KEY = "muted";
-
-/// The variable's value as a path; empty when unset or empty.
-std::filesystem::path environmentPath([[maybe_unused]] const char* name,
-                                      [[maybe_unused]] const wchar_t* wideName)
-{
-#ifdef _WIN32
-    // The wide environment keeps every letter of a user name; the narrow one has only the code page's.
-    const wchar_t* value = _wgetenv(wideName);
-    return value == nullptr ? std::filesystem::path() : std::filesystem::path(value);
-#else
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::filesystem::path() : std::filesystem::path(value);
-#endif
-}
 
 /// Why the JSON text cannot be the settings; empty when it can. Fills the three values on success.
 std::string readValues(const std::string& text, bool& fullScreen, int& volume, bool& muted)
@@ -71,22 +57,8 @@ std::string readValues(const std::string& text, bool& fullScreen, int& volume, b
 
 std::filesystem::path Settings::defaultFile()
 {
-#ifdef _WIN32
-    const std::filesystem::path appData = environmentPath("APPDATA", L"APPDATA");
-    if (appData.empty() || !appData.is_absolute())
-        return {};
-    return appData / "Quagmoor" / "settings.json";
-#else
-    std::filesystem::path configHome = environmentPath("XDG_CONFIG_HOME", nullptr);
-    if (configHome.empty() || !configHome.is_absolute())
-    {
-        const std::filesystem::path home = environmentPath("HOME", nullptr);
-        if (home.empty() || !home.is_absolute())
-            return {};
-        configHome = home / ".config";
-    }
-    return configHome / "quagmoor" / "settings.json";
-#endif
+    const std::filesystem::path folder = configFolder();
+    return folder.empty() ? folder : folder / "settings.json";
 }
 
 Settings::Settings(std::filesystem::path file) : m_file(std::move(file)) {}

@@ -30,6 +30,9 @@ void bindControls(InputManager& input)
     input.bind("debugdraw", sf::Keyboard::F1, 0);
     input.bind("Pause", sf::Keyboard::P, 0);
     input.bind("reload", sf::Keyboard::F5, 0);
+    input.bind(MENU_UP_ACTION, sf::Keyboard::Up, 0);
+    input.bind(MENU_DOWN_ACTION, sf::Keyboard::Down, 0);
+    input.bind(MENU_CHOOSE_ACTION, sf::Keyboard::Enter, 0);
 
     // Every pad steers the one player.
     input.bindButton("Select", PAD_A);

@@ -264,6 +264,8 @@ public:
     const std::vector<Tileset>& getTilesets() const { return m_tilesets; }
     /// The tileset and template files the map uses, relative to its folder, each once, in the order read.
     const std::vector<std::filesystem::path>& getExternalFiles() const { return m_externalFiles; }
+    /// The map's own custom properties (Map > Map Properties in Tiled), in file order.
+    const PropertyCollection& getProperties() const { return m_properties; }
     /// The tileset gid (flip bits cleared) belongs to, or nullptr for 0 and gids below every tileset.
     const Tileset* findTileset(std::uint32_t gid) const
     {
@@ -284,6 +286,7 @@ private:
     std::vector<Layer> m_layers;
     std::vector<Tileset> m_tilesets;
     std::vector<std::filesystem::path> m_externalFiles;
+    PropertyCollection m_properties;
 };
 
 } // namespace tson

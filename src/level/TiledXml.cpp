@@ -110,6 +110,8 @@ public:
         for (const pugi::xml_node& child : element.children("tileset"))
             map["tilesets"].push_back(tileset(child));
         map["layers"] = layers(element, 1);
+        if (const pugi::xml_node properties = element.child("properties"))
+            map["properties"] = propertyList(properties, 1);
         return map;
     }
 

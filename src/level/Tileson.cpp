@@ -242,6 +242,9 @@ public:
                                               std::to_string(MAX_MAP_CELLS) + " a map may have");
         for (const Json& layer : layers)
             map.m_layers.push_back(readLayer(layer, map.m_layers.size()));
+        if (json.contains("properties"))
+            for (const Json& property : array(json, "properties", where))
+                map.m_properties.add(readProperty(property, where));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "core/TraceProfiler.h"
 #include "input/InputManager.h"
 #include "screens/GameStateManager.h"
+#include "screens/LevelList.h"
 #include "screens/ScoreFile.h"
 #include "screens/ScreenAssets.h"
 
@@ -28,6 +29,10 @@ constexpr float RESTART_SHIFT = 50.f;
 constexpr float SCORE_GAP = 20.f;
 constexpr float HEADING_GAP = 50.f;
 constexpr float TABLE_GAP = 10.f;
+/// The level's name, between the score and the heading of its table.
+constexpr unsigned int LEVEL_NAME_SIZE = 22;
+const sf::Color LEVEL_NAME_COLOUR(255, 214, 102);
+constexpr float LEVEL_NAME_OUTLINE = 2.f;
 
 /// A white line of the end screen, centred horizontally on x with its top at y.
 sf::Text centredBelow(const sf::Font& font, const std::string& string, float x, float y)
@@ -44,11 +49,18 @@ sf::Text centredBelow(const sf::Font& font, const std::string& string, float x, 
 } // namespace
 
 EndState::EndState(GameStateManager* gameStateManager, Game* game, const std::filesystem::path& mapFile)
-    : GameState(gameStateManager, game), m_highscoreFile(highscoreFile(mapFile))
+    : GameState(gameStateManager, game), m_highscoreFile(highscoreFile(mapFile)),
+      m_levelName(mapFile.empty() ? SHIPPED_LEVEL_NAME : mapFile.stem().u8string())
 {
 }
 
 EndState::~EndState() = default;
+
+void EndState::setLevel(const std::filesystem::path& mapFile, const std::string& name)
+{
+    m_highscoreFile = highscoreFile(mapFile);
+    m_levelName = name;
+}
 
 void EndState::init()
 {
@@ -165,8 +177,21 @@ void EndState::draw()
     window.draw(m_scoreText);
 
     const sf::Text heading = makeHeading();
+    window.draw(makeLevelName(heading));
     window.draw(heading);
     window.draw(makeTable(heading));
+}
+
+sf::Text EndState::makeLevelName(const sf::Text& heading) const
+{
+    sf::Text name(sf::String::fromUtf8(m_levelName.begin(), m_levelName.end()), m_font, LEVEL_NAME_SIZE);
+    name.setFillColor(LEVEL_NAME_COLOUR);
+    name.setOutlineColor(sf::Color::Black);
+    name.setOutlineThickness(LEVEL_NAME_OUTLINE);
+    const sf::FloatRect bounds = name.getLocalBounds();
+    name.setOrigin(bounds.left + bounds.width * 0.5f, bounds.top + bounds.height * 0.5f);
+    name.setPosition(heading.getPosition().x, heading.getPosition().y - HEADING_GAP * 0.5f);
+    return name;
 }
 
 sf::Text EndState::makeHeading() const

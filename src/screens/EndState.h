@@ -17,14 +17,14 @@ namespace fyr_gd
 {
 
 /// The game-over screen: the run's points from "score.txt", the best results from the level's table (see
-/// highscoreFile) and the hint "Press R to Restart"; "Replay" goes back to "MenuState". The numbers are read
-/// at every entry, the layout, view and music are set up at the first complete entry only (music on the
-/// first visit only).
+/// highscoreFile) under the level's name and the hint "Press R to Restart"; "Replay" goes back to
+/// "MenuState". The numbers are read at every entry, the layout, view and music are set up at the first
+/// complete entry only (music on the first visit only).
 class EndState : public GameState
 {
 public:
-    /// Stores the two pointers and the level's map file (empty for the shipped level); loads nothing and does
-    /// not touch the window.
+    /// Stores the two pointers and the level's map file (empty for the shipped level), named after its file
+    /// until setLevel names it; loads nothing and does not touch the window.
     EndState(GameStateManager* gameStateManager, Game* game, const std::filesystem::path& mapFile = {});
     ~EndState() override;
 
@@ -39,6 +39,12 @@ public:
     /// Draws the picture, the title, the hint, the score, then the heading and the table built anew.
     void draw() override;
 
+    /// From the next entry on, shows the table of the level of mapFile (empty for the shipped level) under
+    /// the level's name.
+    void setLevel(const std::filesystem::path& mapFile, const std::string& name);
+    /// The level's name the table is shown under.
+    const std::string& getLevelName() const { return m_levelName; }
+
     /// Reads the first integer of path into the run's points and shows it in the score line. A file that
     /// cannot be opened writes "Error opening file: " and path to sf::err() and changes nothing.
     void loadScoreFromFile(const std::string& path);
@@ -52,6 +58,8 @@ private:
     bool loadLayout();
     /// The heading "Highscore", centred under the score line.
     sf::Text makeHeading() const;
+    /// The level's name, centred above heading.
+    sf::Text makeLevelName(const sf::Text& heading) const;
     /// The numbered table, centred under heading.
     sf::Text makeTable(const sf::Text& heading) const;
 
@@ -65,6 +73,7 @@ private:
     sf::Sprite m_backgroundSprite;
     int m_yourScore = 0;
     std::filesystem::path m_highscoreFile;
+    std::string m_levelName;
     std::vector<int> m_highscores;
     bool m_isInit = false;
 };

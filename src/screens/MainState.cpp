@@ -49,7 +49,6 @@ constexpr unsigned int PAUSE_HINT_SIZE = 24;
 constexpr float PAUSE_TITLE_OFFSET = -30.f;
 constexpr float PAUSE_HINT_OFFSET = 40.f;
 const char* const RELOAD_ACTION = "reload";
-const char* const MESSAGE_FONT_FILE = "../assets/consolab.ttf";
 constexpr float CAMERA_FOLLOW_SPEED = 10.f;
 constexpr float POWER_UP_RELOCATION_PERIOD = 15.f;
 constexpr float POINTS_TEST_PERIOD = 1.f;

@@ -58,6 +58,9 @@ public:
     /// resumes it there).
     bool isPlaying() const override { return !m_paused; }
 
+    /// The level of every run from the next entry on: its map file, empty for the shipped level.
+    void setMapFile(std::filesystem::path mapFile) { m_mapFile = std::move(mapFile); }
+
     /// Reads the map file again. When it reads, the run ends without saving its score and a new run starts
     /// on the new level (points, score and power-up timer at 0); returns true. Otherwise the run goes on
     /// unchanged, the error goes to std::cerr and onto the screen for MESSAGE_SECONDS; returns false.

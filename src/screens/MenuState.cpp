@@ -15,10 +15,15 @@ namespace fyr_gd
 
 namespace
 {
-const char* const BACKGROUND_FILE = "../assets/Screens/Test.jpg";
 const char* const PROMPT = "Press space to start";
+/// The prompt while another entry than Play is selected.
+const char* const CHOOSE_PROMPT = "Press space to choose";
 // How far the middle of the prompt lies below the centre of the view.
 constexpr float PROMPT_OFFSET = 250.f;
+/// The menu's column: its first line below the top of the view, between the title and the moor.
+constexpr float MENU_TOP = 230.f;
+constexpr float MENU_SPACING = 50.f;
+constexpr unsigned int MENU_SIZE = 30;
 } // namespace
 
 MenuState::MenuState(GameStateManager* gameStateManager, Game* game) : GameState(gameStateManager, game) {}
@@ -28,10 +33,15 @@ MenuState::~MenuState() = default;
 void MenuState::init()
 {
     ProfileScope scope("fyr_gd::MenuState::init");
+    // Whatever was chosen before, Space starts a run.
+    m_menu.select(static_cast<std::size_t>(Choice::Play));
     if (m_isInit)
+    {
+        showPrompt();
         return;
+    }
 
-    if (!m_backgroundTexture.loadFromFile(BACKGROUND_FILE))
+    if (!m_backgroundTexture.loadFromFile(TITLE_PICTURE_FILE))
     {
         sf::err() << "Could not load background image\n";
         return;
@@ -49,13 +59,14 @@ void MenuState::init()
         return;
     }
     m_text.setPosition(centre);
-    m_text.setString(PROMPT);
     m_text.setFillColor(sf::Color::White);
     m_text.setFont(m_font);
-    const sf::FloatRect textBounds = m_text.getLocalBounds();
-    m_text.setOrigin(textBounds.width * 0.5f, textBounds.height * 0.5f - PROMPT_OFFSET);
 
     m_view = window.getView();
+    m_pointerView = m_view;
+    m_menu.setItems({{"Play"}, {"Levels"}, {"Quit"}});
+    m_menu.layOut(m_view, MENU_TOP, MENU_SPACING, MENU_SIZE);
+    showPrompt();
     m_isInit = true;
 
     if (m_music.openFromFile(MENU_MUSIC_FILE))
@@ -75,9 +86,44 @@ void MenuState::exit()
 void MenuState::update(float)
 {
     ProfileScope scope("fyr_gd::MenuState::update");
-    m_game->getWindow().setView(m_view);
-    if (InputManager::getInstance().isKeyPressed("Select", 0))
+    sf::RenderWindow& window = m_game->getWindow();
+    window.setView(m_view);
+    if (!m_isInit)
+    {
+        // Without its font the screen shows no menu; Space still starts a run.
+        if (InputManager::getInstance().isKeyPressed("Select", 0))
+            choose(Choice::Play);
+        return;
+    }
+    const std::optional<std::size_t> chosen = m_menu.steer(window, m_pointerView);
+    showPrompt();
+    if (chosen)
+        choose(static_cast<Choice>(*chosen));
+}
+
+void MenuState::showPrompt()
+{
+    const bool play = m_menu.getSelected() == static_cast<std::size_t>(Choice::Play);
+    m_text.setString(play ? PROMPT : CHOOSE_PROMPT);
+    const sf::FloatRect textBounds = m_text.getLocalBounds();
+    m_text.setOrigin(textBounds.width * 0.5f, textBounds.height * 0.5f - PROMPT_OFFSET);
+}
+
+void MenuState::choose(Choice choice)
+{
+    switch (choice)
+    {
+    case Choice::Play:
         m_gameStateManager->setState("MainState");
+        break;
+    case Choice::Levels:
+        m_gameStateManager->setState("LevelsState");
+        break;
+    case Choice::Quit:
+        // The frame loop ends with the window and shuts the states down.
+        m_game->getWindow().close();
+        break;
+    }
 }
 
 void MenuState::draw()
@@ -85,7 +131,10 @@ void MenuState::draw()
     ProfileScope scope("fyr_gd::MenuState::draw");
     sf::RenderWindow& window = m_game->getWindow();
     window.draw(m_backgroundSprite);
+    if (m_isInit)
+        m_menu.draw(window, m_font);
     window.draw(m_text);
+    m_pointerView = window.getView();
 }
 
 } // namespace fyr_gd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/GameState.h"
+#include "screens/MenuList.h"
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Graphics/Font.hpp>
@@ -12,9 +13,11 @@
 namespace fyr_gd
 {
 
-/// The title screen: a picture, the prompt "Press space to start" and the menu music. "Select" starts a
-/// run ("MainState"). The assets are loaded and laid out at the first complete init() only, so the music
-/// plays on the first visit only; every exit() stops it.
+/// The title screen: a picture, the menu (Play, Levels, Quit), the prompt "Press space to start" (while Play
+/// is selected) and the menu music. Each entry selects Play, so "Select" (Space) starts a run ("MainState")
+/// at once; "up" and "down" (also the arrow keys, the d-pad and the stick) move the selection, the pointer
+/// selects what it is over and a click chooses it. The assets are loaded and laid out at the first complete
+/// init() only, so the music plays on the first visit only; every exit() stops it.
 class MenuState : public GameState
 {
 public:
@@ -30,11 +33,24 @@ public:
     void exit() override;
     /// Restores the menu's view (the gameplay camera moves it) and requests "MainState" on "Select".
     void update(float deltaTime) override;
-    /// Draws the picture, then the prompt.
+    /// Draws the picture, the menu, then the prompt.
     void draw() override;
+
+    /// The menu's entries, in order.
+    enum class Choice
+    {
+        Play,
+        Levels,
+        Quit
+    };
 
 private:
     friend class MenuStateTestAccess;
+
+    /// "Press space to start" while Play is selected, "Press space to choose" otherwise, centred.
+    void showPrompt();
+    /// Does what the entry stands for: a run, the level list, or closing the window.
+    void choose(Choice choice);
 
     sf::Text m_text;
     sf::Font m_font;
@@ -43,6 +59,10 @@ private:
     sf::Texture m_backgroundTexture;
     sf::Sprite m_backgroundSprite;
     bool m_isInit = false;
+    MenuList m_menu;
+    /// The view as the last frame was drawn, with the part of the window it filled: where the pointer's
+    /// pixels lie in the picture.
+    sf::View m_pointerView;
 };
 
 } // namespace fyr_gd

@@ -400,6 +400,16 @@ class GameSession:
         self._require_window()
         self._xdotool("keyup", "--window", str(self.window.id), key)
 
+    def move_pointer(self, x, y):
+        """Moves the mouse pointer to pixel (x, y) of the window."""
+        self._require_window()
+        self._xdotool("mousemove", "--window", str(self.window.id), str(x), str(y))
+
+    def click(self, x, y):
+        """Moves the pointer to pixel (x, y) of the window and clicks the left button there."""
+        self.move_pointer(x, y)
+        self._xdotool("click", "--window", str(self.window.id), "1")
+
     def _xdotool(self, *args):
         for attempt in range(1, DISPLAY_ATTEMPTS + 1):
             result = subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=self.xvfb.name),

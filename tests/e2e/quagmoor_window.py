@@ -200,11 +200,15 @@ def run_problem(shot):
     return None if points >= 20 else f"no points counter at the top ({points} white pixels)"
 
 
+# The title menu's lines, in picture pixels: text, like the prompt below them.
+MENU_BOX = (100, 200, 700, 360)
+
+
 def upscale_problem(reference, scale, share=0.97, picture_share=0.999):
     """A check that the picture is reference (a Shot of the 800 x 600 window) enlarged exactly scale times,
     each pixel a scale x scale square: at least share of all pixels, and picture_share above the prompt's
-    line (where nothing but the unsmoothed picture is drawn), within 8 per channel. Text is drawn from
-    smoothed glyphs at the larger size, so its edges may differ."""
+    line beside the menu (where nothing but the unsmoothed picture is drawn), within 8 per channel. Text is
+    drawn from smoothed glyphs at the larger size, so its edges may differ."""
     expected = reference.image.resize((play.WIDTH * scale, play.HEIGHT * scale), Image.NEAREST)
 
     def problem(shot):
@@ -215,7 +219,10 @@ def upscale_problem(reference, scale, share=0.97, picture_share=0.999):
         differs = channel_difference(shown, expected).point(lambda v: 255 if v > 8 else 0)
         total = 1.0 - differs.histogram()[255] / (width * height)
         upper = differs.crop((0, 0, width, 500 * scale))
-        above_prompt = 1.0 - upper.histogram()[255] / (width * 500 * scale)
+        menu = tuple(edge * scale for edge in MENU_BOX)
+        upper.paste(0, menu)
+        compared = width * 500 * scale - (menu[2] - menu[0]) * (menu[3] - menu[1])
+        above_prompt = 1.0 - upper.histogram()[255] / compared
         if total < share or above_prompt < picture_share:
             return (f"not an exact {scale}x enlargement of the 800 x 600 picture: {total:.2%} of the pixels "
                     f"match, {above_prompt:.3%} above the prompt")

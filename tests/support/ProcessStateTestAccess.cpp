@@ -3,6 +3,7 @@
 #include "core/TraceProfiler.h"
 #include "gameplay/PowerUpManager.h"
 #include "input/InputManager.h"
+#include "input/Pointer.h"
 #include "objects/EventBus.h"
 #include "physics/DebugDraw.h"
 #include "physics/PhysicsManager.h"
@@ -23,6 +24,7 @@ void ProcessStateTestAccess::reset()
     PhysicsManager::s_queuedActions.clear();
     PhysicsManager::s_world = std::make_shared<b2World>(b2Vec2(0.0f, PhysicsManager::GRAVITY_Y));
     renew(InputManager::getInstance());
+    renew(Pointer::getInstance());
     renew(EventBus::getInstance());
     EventBus::s_nextListenerId = 0;
     // Ends a session left open, with its footer, before the test's folder goes away.

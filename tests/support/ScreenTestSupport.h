@@ -56,6 +56,20 @@ struct ScreenRig
         fyr_gd::InputManager::getInstance().update();
     }
 
+    /// Registers screen under name and a RecordingState under next (returned, to see whether the screen
+    /// leads there), enters screen and runs its first frame.
+    std::shared_ptr<RecordingState> enter(const std::string& name, std::shared_ptr<fyr_gd::GameState> screen,
+                                          const std::string& next)
+    {
+        auto recording = std::make_shared<RecordingState>();
+        manager.addState(name, std::move(screen));
+        manager.addState(next, recording);
+        manager.setState(name);
+        nextInputFrame();
+        manager.update(0.f);
+        return recording;
+    }
+
     fyr_gd::Game game;
     fyr_gd::GameStateManager manager;
 };
