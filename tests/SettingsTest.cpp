@@ -45,6 +45,8 @@ void expectDefaults(const Settings& settings, const std::string& what)
     EXPECT_FALSE(settings.isFullScreen()) << what;
     EXPECT_EQ(settings.getVolume(), Settings::DEFAULT_VOLUME) << what;
     EXPECT_FALSE(settings.isMuted()) << what;
+    EXPECT_EQ(settings.getMusicVolume(), Settings::DEFAULT_VOLUME) << what;
+    EXPECT_EQ(settings.getEffectsVolume(), Settings::DEFAULT_VOLUME) << what;
 }
 } // namespace
 
@@ -104,12 +106,15 @@ TEST(Settings, AGoodFileIsReadAndKeysItLacksKeepTheirDefaults)
         bool fullScreen;
         int volume;
         bool muted;
+        int music = 100;
+        int effects = 100;
     };
     const std::vector<Case> cases = {
         {R"({"fullscreen": true, "volume": 70, "muted": true})", true, 70, true},
         {R"({"volume": 0})", false, 0, false},
         {R"({"volume": 100, "colour": "green"})", false, 100, false},
         {"{}", false, 100, false},
+        {R"({"music": 30, "effects": 0})", false, 100, false, 30, 0},
     };
     for (const Case& c : cases)
     {
@@ -120,6 +125,8 @@ TEST(Settings, AGoodFileIsReadAndKeysItLacksKeepTheirDefaults)
         EXPECT_EQ(settings.isFullScreen(), c.fullScreen) << c.text;
         EXPECT_EQ(settings.getVolume(), c.volume) << c.text;
         EXPECT_EQ(settings.isMuted(), c.muted) << c.text;
+        EXPECT_EQ(settings.getMusicVolume(), c.music) << c.text;
+        EXPECT_EQ(settings.getEffectsVolume(), c.effects) << c.text;
         EXPECT_EQ(err.text(), "") << c.text;
     }
 }
@@ -141,6 +148,8 @@ TEST(Settings, ABrokenFileGivesTheDefaultsAndOneLineAndIsWrittenAnewOnTheNextSav
         R"({"volume": 50.5})",
         R"({"volume": 1e100})",
         R"({"fullscreen": true, "volume": 99999999999999999999})",
+        R"({"music": 101})",
+        R"({"effects": "quiet"})",
         std::string("{\"volume\": 70, \"muted\": tr\0ue}", 30),
     };
     for (const std::string& text : broken)
@@ -177,12 +186,16 @@ TEST(Settings, SaveMakesTheFolderAndReplacesTheFileWholeThroughATemporaryFile)
     settings.setFullScreen(true);
     settings.setVolume(250);
     settings.setMuted(true);
+    settings.setMusicVolume(40);
+    settings.setEffectsVolume(-5);
     ASSERT_TRUE(settings.save());
     Settings read(settingsFile());
     read.load();
     EXPECT_TRUE(read.isFullScreen());
     EXPECT_EQ(read.getVolume(), Settings::MAX_VOLUME);
     EXPECT_TRUE(read.isMuted());
+    EXPECT_EQ(read.getMusicVolume(), 40);
+    EXPECT_EQ(read.getEffectsVolume(), 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(settingsFile().parent_path()), fs::directory_iterator()),
               1)
         << "no temporary file left";

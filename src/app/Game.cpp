@@ -11,6 +11,7 @@
 #include "screens/LevelsState.h"
 #include "screens/MainState.h"
 #include "screens/MenuState.h"
+#include "screens/OptionsState.h"
 
 #include <SFML/System/Sleep.hpp>
 
@@ -23,6 +24,7 @@ const char* const MENU_STATE = "MenuState";
 const char* const MAIN_STATE = "MainState";
 const char* const END_STATE = "EndState";
 const char* const LEVELS_STATE = "LevelsState";
+const char* const OPTIONS_STATE = "OptionsState";
 
 /// Handled by the window code on its release (one switch per stroke, whatever the key repeat does).
 constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
@@ -36,7 +38,8 @@ bool isFullScreenKey(const sf::Event& event)
 
 Game::Game(uint32_t width, uint32_t height, const std::string& title, std::filesystem::path mapFile)
     : m_title(title), m_mapFile(std::move(mapFile)), m_window(sf::Vector2u(width, height)),
-      m_settings(Settings::defaultFile()), m_soundKeys(m_settings, m_notice)
+      m_settings(Settings::defaultFile()), m_soundKeys(m_settings, m_notice),
+      m_options(m_settings, m_soundKeys, m_window, [this]() { toggleFullScreen(); })
 {
 }
 
@@ -117,6 +120,8 @@ bool Game::init()
     m_gameStateManager.addState(
         LEVELS_STATE, std::make_shared<LevelsState>(&m_gameStateManager, this, levels, m_mapFile,
                                                     [this](const LevelEntry& level) { playLevel(level); }));
+    m_gameStateManager.addState(OPTIONS_STATE,
+                                std::make_shared<OptionsState>(&m_gameStateManager, this, m_options));
     // A recording that cannot be replayed is refused before a window opens.
     if (!m_replayFile.empty() && !startReplay())
         return false;
@@ -300,6 +305,7 @@ void Game::applySettings()
     m_settings.load();
     m_window.setFullScreen(m_fullScreenChoice.value_or(m_settings.isFullScreen()));
     m_soundKeys.applySettings();
+    m_options.applySettings();
 }
 
 } // namespace fyr_gd

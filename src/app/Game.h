@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FpsCounter.h"
+#include "app/GameOptions.h"
 #include "app/GameWindow.h"
 #include "app/IdlePolicy.h"
 #include "app/Notice.h"
@@ -134,6 +135,8 @@ private:
     bool m_writeTraces = false;
     Notice m_notice;
     SoundKeys m_soundKeys;
+    /// What the Options screen changes.
+    GameOptions m_options;
     IdlePolicy m_idlePolicy;
 };
 

@@ -21,36 +21,31 @@ namespace
 const char* const FULL_SCREEN_KEY = "fullscreen";
 const char* const VOLUME_KEY = "volume";
 const char* const MUTED_KEY = "muted";
+const char* const MUSIC_KEY = "music";
+const char* const EFFECTS_KEY = "effects";
 
-/// Why the JSON text cannot be the settings; empty when it can. Fills the three values on success.
-std::string readValues(const std::string& text, bool& fullScreen, int& volume, bool& muted)
+/// Reads json[key] into value when json has it; why it cannot be, or empty.
+std::string readSwitch(const nlohmann::json& json, const char* key, bool& value)
 {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded())
-        return "is not JSON";
-    if (!json.is_object())
-        return "is not a JSON object";
-    if (json.contains(FULL_SCREEN_KEY))
-    {
-        if (!json[FULL_SCREEN_KEY].is_boolean())
-            return std::string("has a \"") + FULL_SCREEN_KEY + "\" that is not true or false";
-        fullScreen = json[FULL_SCREEN_KEY].get<bool>();
-    }
-    if (json.contains(MUTED_KEY))
-    {
-        if (!json[MUTED_KEY].is_boolean())
-            return std::string("has a \"") + MUTED_KEY + "\" that is not true or false";
-        muted = json[MUTED_KEY].get<bool>();
-    }
-    if (json.contains(VOLUME_KEY))
-    {
-        const nlohmann::json& value = json[VOLUME_KEY];
-        if (!value.is_number_integer() || value.get<long long>() < 0 ||
-            value.get<long long>() > Settings::MAX_VOLUME)
-            return std::string("has a \"") + VOLUME_KEY + "\" that is not a whole number from 0 to " +
-                   std::to_string(Settings::MAX_VOLUME);
-        volume = value.get<int>();
-    }
+    if (!json.contains(key))
+        return {};
+    if (!json[key].is_boolean())
+        return std::string("has a \"") + key + "\" that is not true or false";
+    value = json[key].get<bool>();
+    return {};
+}
+
+/// Reads json[key] into value when json has it; why it cannot be, or empty.
+std::string readPercent(const nlohmann::json& json, const char* key, int& value)
+{
+    if (!json.contains(key))
+        return {};
+    const nlohmann::json& number = json[key];
+    if (!number.is_number_integer() || number.get<long long>() < 0 ||
+        number.get<long long>() > Settings::MAX_VOLUME)
+        return std::string("has a \"") + key + "\" that is not a whole number from 0 to " +
+               std::to_string(Settings::MAX_VOLUME);
+    value = number.get<int>();
     return {};
 }
 } // namespace
@@ -68,11 +63,39 @@ void Settings::reset()
     m_fullScreen = false;
     m_volume = DEFAULT_VOLUME;
     m_muted = false;
+    m_musicVolume = DEFAULT_VOLUME;
+    m_effectsVolume = DEFAULT_VOLUME;
 }
 
 void Settings::setVolume(int volume)
 {
     m_volume = std::clamp(volume, 0, MAX_VOLUME);
+}
+
+void Settings::setMusicVolume(int volume)
+{
+    m_musicVolume = std::clamp(volume, 0, MAX_VOLUME);
+}
+
+void Settings::setEffectsVolume(int volume)
+{
+    m_effectsVolume = std::clamp(volume, 0, MAX_VOLUME);
+}
+
+std::string Settings::readValues(const std::string& text)
+{
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded())
+        return "is not JSON";
+    if (!json.is_object())
+        return "is not a JSON object";
+    for (const std::string& problem :
+         {readSwitch(json, FULL_SCREEN_KEY, m_fullScreen), readSwitch(json, MUTED_KEY, m_muted),
+          readPercent(json, VOLUME_KEY, m_volume), readPercent(json, MUSIC_KEY, m_musicVolume),
+          readPercent(json, EFFECTS_KEY, m_effectsVolume)})
+        if (!problem.empty())
+            return problem;
+    return {};
 }
 
 void Settings::load()
@@ -88,7 +111,7 @@ void Settings::load()
         std::ifstream file(m_file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (file.is_open() && !file.bad())
-            problem = readValues(text, m_fullScreen, m_volume, m_muted);
+            problem = readValues(text);
     }
     if (problem.empty())
         return;
@@ -107,6 +130,8 @@ bool Settings::save() const
     json[FULL_SCREEN_KEY] = m_fullScreen;
     json[VOLUME_KEY] = m_volume;
     json[MUTED_KEY] = m_muted;
+    json[MUSIC_KEY] = m_musicVolume;
+    json[EFFECTS_KEY] = m_effectsVolume;
     ReplacingFile file(m_file);
     file.write(json.dump(2) + '\n');
     if (file.commit())

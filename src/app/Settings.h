@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace fyr_gd
 {
 
-/// What the player chose and the next start keeps: full screen, the master volume and the mute. Kept as a
+/// What the player chose and the next start keeps: full screen, the master volume, the mute and the music's
+/// and the effects' volumes. Kept as a
 /// small JSON object in the player's configuration folder (see defaultFile()).
 class Settings
 {
@@ -36,15 +38,26 @@ public:
     /// Limited to 0 .. MAX_VOLUME.
     void setVolume(int volume);
     void setMuted(bool muted) { m_muted = muted; }
+    /// The music's and the effects' own volumes, under the master volume; limited to 0 .. MAX_VOLUME.
+    int getMusicVolume() const { return m_musicVolume; }
+    int getEffectsVolume() const { return m_effectsVolume; }
+    void setMusicVolume(int volume);
+    void setEffectsVolume(int volume);
     const std::filesystem::path& getFile() const { return m_file; }
 
-private:
+    /// Every setting at its default (the file is left as it is until save()).
     void reset();
+
+private:
+    /// Takes the values of the JSON text; why it cannot be the settings, or empty.
+    std::string readValues(const std::string& text);
 
     std::filesystem::path m_file;
     bool m_fullScreen = false;
     int m_volume = DEFAULT_VOLUME;
     bool m_muted = false;
+    int m_musicVolume = DEFAULT_VOLUME;
+    int m_effectsVolume = DEFAULT_VOLUME;
 };
 
 } // namespace fyr_gd

@@ -47,13 +47,29 @@ bool SoundKeys::handle(const sf::Event& event)
     }
     if (changed)
     {
-        m_volume.apply();
+        change(m_volume);
         m_notice.show(m_volume.describe());
-        m_settings.setVolume(m_volume.volume());
-        m_settings.setMuted(m_volume.isMuted());
-        m_settings.save();
     }
     return true;
+}
+
+void SoundKeys::setVolume(int volume)
+{
+    change(SoundVolume(volume, m_volume.isMuted()));
+}
+
+void SoundKeys::setMuted(bool muted)
+{
+    change(SoundVolume(m_volume.volume(), muted));
+}
+
+void SoundKeys::change(const SoundVolume& volume)
+{
+    m_volume = volume;
+    m_volume.apply();
+    m_settings.setVolume(m_volume.volume());
+    m_settings.setMuted(m_volume.isMuted());
+    m_settings.save();
 }
 
 } // namespace fyr_gd

@@ -25,8 +25,14 @@ public:
     /// changes nothing: either way it is no action of the screens.
     bool handle(const sf::Event& event);
     const SoundVolume& getVolume() const { return m_volume; }
+    /// Sets the master volume, or the mute, as the keys would, without a notice: applied and saved.
+    void setVolume(int volume);
+    void setMuted(bool muted);
 
 private:
+    /// Takes volume as the sound now: heard at once and saved.
+    void change(const SoundVolume& volume);
+
     SoundVolume m_volume;
     Settings& m_settings;
     Notice& m_notice;

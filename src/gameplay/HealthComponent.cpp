@@ -1,5 +1,6 @@
 #include "gameplay/HealthComponent.h"
 
+#include "core/SoundMix.h"
 #include "objects/GameObject.h"
 
 namespace fyr_gd
@@ -28,6 +29,7 @@ void HealthComponent::onContact(GameObject& self, const GameObject& other)
     }
     if (health->m_sound.openFromFile(HIT_SOUND_FILE))
     {
+        health->m_sound.setVolume(SoundMix::getInstance().getEffectsVolume());
         health->m_sound.play();
     }
 }

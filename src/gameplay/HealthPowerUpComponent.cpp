@@ -1,5 +1,6 @@
 #include "gameplay/HealthPowerUpComponent.h"
 
+#include "core/SoundMix.h"
 #include "gameplay/HealthComponent.h"
 #include "gameplay/PowerUpManager.h"
 #include "objects/GameObject.h"
@@ -22,6 +23,7 @@ void HealthPowerUpComponent::applyPowerUp(GameObject& player)
     // Shares the hit sound's player, so a hit cuts the pick-up sound short; a missing file stays silent.
     if (health->m_sound.openFromFile(PowerUpManager::PICKUP_SOUND_FILE))
     {
+        health->m_sound.setVolume(SoundMix::getInstance().getEffectsVolume());
         health->m_sound.play();
     }
 }

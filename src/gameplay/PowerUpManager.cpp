@@ -1,5 +1,6 @@
 #include "gameplay/PowerUpManager.h"
 
+#include "core/SoundMix.h"
 #include "gameplay/HealthPowerUpComponent.h"
 #include "gameplay/PointsComponent.h"
 #include "gameplay/SpeedPowerUpComponent.h"
@@ -120,6 +121,7 @@ void PowerUpManager::onPowerUpContact(ColliderComponent& self, ColliderComponent
             points->m_points += SPEED_POINTS;
             if (m_pickupSound.openFromFile(PICKUP_SOUND_FILE))
             {
+                m_pickupSound.setVolume(SoundMix::getInstance().getEffectsVolume());
                 m_pickupSound.play();
             }
             else

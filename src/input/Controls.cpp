@@ -33,6 +33,8 @@ void bindControls(InputManager& input)
     input.bind(MENU_UP_ACTION, sf::Keyboard::Up, 0);
     input.bind(MENU_DOWN_ACTION, sf::Keyboard::Down, 0);
     input.bind(MENU_CHOOSE_ACTION, sf::Keyboard::Enter, 0);
+    input.bind(MENU_LEFT_ACTION, sf::Keyboard::Left, 0);
+    input.bind(MENU_RIGHT_ACTION, sf::Keyboard::Right, 0);
 
     // Every pad steers the one player.
     input.bindButton("Select", PAD_A);

@@ -3,6 +3,7 @@
 // The screens draw into the game's window and put their widgets into its GUI.
 #include "app/Game.h"
 
+#include "core/SoundMix.h"
 #include "core/TraceProfiler.h"
 #include "input/InputManager.h"
 #include "screens/GameStateManager.h"
@@ -161,6 +162,8 @@ void EndState::exit()
 void EndState::update(float)
 {
     ProfileScope scope("fyr_gd::EndState::update");
+    // The music follows the mix while it plays, so a change in the options is heard at once.
+    m_music.setVolume(SoundMix::getInstance().getMusicVolume());
     if (InputManager::getInstance().isKeyPressed("Replay", 0))
         m_gameStateManager->setState("MenuState");
     else

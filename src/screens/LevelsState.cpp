@@ -11,7 +11,6 @@
 #include "screens/Hud.h"
 #include "screens/ScreenAssets.h"
 
-#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Err.hpp>
 
@@ -36,8 +35,6 @@ constexpr unsigned int DETAIL_SIZE = 16;
 /// Characters of the message font that fit across the picture at DETAIL_SIZE, with a margin.
 constexpr std::size_t DETAIL_CHARACTERS = 78;
 const sf::Color PROBLEM_COLOUR(255, 160, 150);
-/// Dark enough over the title picture for the list to read well, light enough to show the moor behind.
-const sf::Color BACKDROP(16, 12, 28, 215);
 const sf::Color DETAIL_COLOUR(220, 220, 220);
 
 /// The item's line: the name, and the best result once the level has one.
@@ -105,13 +102,7 @@ void LevelsState::init()
     m_view = window.getView();
     m_pointerView = m_view;
     m_menu.layOut(m_view, LIST_TOP, LIST_SPACING, LIST_SIZE);
-    if (m_backgroundTexture.getSize().x == 0 && m_backgroundTexture.loadFromFile(TITLE_PICTURE_FILE))
-    {
-        m_backgroundSprite.setTexture(m_backgroundTexture, true);
-        const sf::FloatRect bounds = m_backgroundSprite.getLocalBounds();
-        m_backgroundSprite.setOrigin(bounds.width * 0.5f, bounds.height * 0.5f);
-    }
-    m_backgroundSprite.setPosition(m_view.getCenter());
+    m_backdrop.load(m_view);
     if (!m_hasFont && !(m_hasFont = m_font.loadFromFile(SCREEN_FONT_FILE)))
         sf::err() << "Could not load font\n";
     if (!m_hasMessageFont && !(m_hasMessageFont = m_messageFont.loadFromFile(MESSAGE_FONT_FILE)))
@@ -151,11 +142,7 @@ void LevelsState::draw()
     ProfileScope scope("fyr_gd::LevelsState::draw");
     sf::RenderWindow& window = m_game->getWindow();
     const sf::View& view = window.getView();
-    window.draw(m_backgroundSprite);
-    sf::RectangleShape backdrop(view.getSize());
-    backdrop.setPosition(view.getCenter() - view.getSize() * 0.5f);
-    backdrop.setFillColor(BACKDROP);
-    window.draw(backdrop);
+    m_backdrop.draw(window);
     if (m_hasFont)
     {
         window.draw(

@@ -3,10 +3,9 @@
 #include "screens/GameState.h"
 #include "screens/LevelList.h"
 #include "screens/MenuList.h"
+#include "screens/TitleBackdrop.h"
 
 #include <SFML/Graphics/Font.hpp>
-#include <SFML/Graphics/Sprite.hpp>
-#include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/View.hpp>
 #include <SFML/System/String.hpp>
 
@@ -59,8 +58,7 @@ private:
     MenuList m_menu;
     sf::View m_view;
     sf::View m_pointerView;
-    sf::Texture m_backgroundTexture;
-    sf::Sprite m_backgroundSprite;
+    TitleBackdrop m_backdrop;
     sf::Font m_font;
     sf::Font m_messageFont;
     bool m_hasFont = false;

@@ -3,6 +3,7 @@
 // The screens draw into the game's window and put their widgets into its GUI.
 #include "app/Game.h"
 
+#include "core/SoundMix.h"
 #include "core/TraceProfiler.h"
 #include "gameplay/AIMovementComponent.h"
 #include "gameplay/HealthComponent.h"
@@ -167,6 +168,8 @@ void MainState::createCamera(const std::shared_ptr<GameObject>& player, sf::Vect
 void MainState::update(float deltaTime)
 {
     ProfileScope scope("fyr_gd::MainState::update");
+    // The music follows the mix while it plays, so a change in the options is heard at once.
+    m_music.setVolume(SoundMix::getInstance().getMusicVolume());
     const InputManager& input = InputManager::getInstance();
     if (input.isKeyPressed("Exit", 0))
     {

@@ -26,6 +26,12 @@ void MenuList::setItems(std::vector<Item> items)
     m_first = 0;
 }
 
+void MenuList::setLabel(std::size_t index, std::string label)
+{
+    if (index < m_items.size())
+        m_items[index].label = std::move(label);
+}
+
 void MenuList::select(std::size_t index)
 {
     if (index < m_items.size())

@@ -27,6 +27,8 @@ public:
 
     /// Replaces the items and selects the first.
     void setItems(std::vector<Item> items);
+    /// Changes the text of one item, keeping the selection.
+    void setLabel(std::size_t index, std::string label);
     const std::vector<Item>& getItems() const { return m_items; }
     std::size_t getSelected() const { return m_selected; }
     void select(std::size_t index);

@@ -3,6 +3,7 @@
 // The screens draw into the game's window and put their widgets into its GUI.
 #include "app/Game.h"
 
+#include "core/SoundMix.h"
 #include "core/TraceProfiler.h"
 #include "input/InputManager.h"
 #include "screens/GameStateManager.h"
@@ -64,7 +65,7 @@ void MenuState::init()
 
     m_view = window.getView();
     m_pointerView = m_view;
-    m_menu.setItems({{"Play"}, {"Levels"}, {"Quit"}});
+    m_menu.setItems({{"Play"}, {"Levels"}, {"Options"}, {"Quit"}});
     m_menu.layOut(m_view, MENU_TOP, MENU_SPACING, MENU_SIZE);
     showPrompt();
     m_isInit = true;
@@ -86,6 +87,8 @@ void MenuState::exit()
 void MenuState::update(float)
 {
     ProfileScope scope("fyr_gd::MenuState::update");
+    // The music follows the mix while it plays, so a change in the options is heard at once.
+    m_music.setVolume(SoundMix::getInstance().getMusicVolume());
     sf::RenderWindow& window = m_game->getWindow();
     window.setView(m_view);
     if (!m_isInit)
@@ -118,6 +121,9 @@ void MenuState::choose(Choice choice)
         break;
     case Choice::Levels:
         m_gameStateManager->setState("LevelsState");
+        break;
+    case Choice::Options:
+        m_gameStateManager->setState("OptionsState");
         break;
     case Choice::Quit:
         // The frame loop ends with the window and shuts the states down.

@@ -13,11 +13,11 @@
 namespace fyr_gd
 {
 
-/// The title screen: a picture, the menu (Play, Levels, Quit), the prompt "Press space to start" (while Play
-/// is selected) and the menu music. Each entry selects Play, so "Select" (Space) starts a run ("MainState")
-/// at once; "up" and "down" (also the arrow keys, the d-pad and the stick) move the selection, the pointer
-/// selects what it is over and a click chooses it. The assets are loaded and laid out at the first complete
-/// init() only, so the music plays on the first visit only; every exit() stops it.
+/// The title screen: a picture, the menu (Play, Levels, Options, Quit), the prompt "Press space to start"
+/// (while Play is selected) and the menu music. Each entry selects Play, so "Select" (Space) starts a run
+/// ("MainState") at once; "up" and "down" (also the arrow keys, the d-pad and the stick) move the selection,
+/// the pointer selects what it is over and a click chooses it. The assets are loaded and laid out at the
+/// first complete init() only, so the music plays on the first visit only; every exit() stops it.
 class MenuState : public GameState
 {
 public:
@@ -41,6 +41,7 @@ public:
     {
         Play,
         Levels,
+        Options,
         Quit
     };
 
@@ -49,7 +50,7 @@ private:
 
     /// "Press space to start" while Play is selected, "Press space to choose" otherwise, centred.
     void showPrompt();
-    /// Does what the entry stands for: a run, the level list, or closing the window.
+    /// Does what the entry stands for: a run, the level list, the options, or closing the window.
     void choose(Choice choice);
 
     sf::Text m_text;

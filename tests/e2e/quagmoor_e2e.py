@@ -406,9 +406,10 @@ class GameSession:
         self._xdotool("mousemove", "--window", str(self.window.id), str(x), str(y))
 
     def click(self, x, y):
-        """Moves the pointer to pixel (x, y) of the window and clicks the left button there."""
+        """Moves the pointer to pixel (x, y) of the window and clicks the left button there, as a mouse does
+        (the click may replace the window, which a release sent to it could not outlive)."""
         self.move_pointer(x, y)
-        self._xdotool("click", "--window", str(self.window.id), "1")
+        self._xdotool("click", "1")
 
     def _xdotool(self, *args):
         for attempt in range(1, DISPLAY_ATTEMPTS + 1):

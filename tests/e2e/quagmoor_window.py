@@ -201,7 +201,7 @@ def run_problem(shot):
 
 
 # The title menu's lines, in picture pixels: text, like the prompt below them.
-MENU_BOX = (100, 200, 700, 360)
+MENU_BOX = (100, 200, 700, 410)
 
 
 def upscale_problem(reference, scale, share=0.97, picture_share=0.999):

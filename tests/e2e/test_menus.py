@@ -16,15 +16,16 @@ from quagmoor_play import check  # noqa: E402
 # The selected entry's colour, and the colour of a level's problem under the list.
 HIGHLIGHT = (255, 214, 102)
 PROBLEM = (255, 160, 150)
-# The title menu's lines (Play, Levels, Quit) and the Levels screen's (one per level), by their middles.
-TITLE_LINES = [230, 280, 330]
+# The title menu's lines (Play, Levels, Options, Quit) and the Levels screen's (one per level), by their
+# middles.
+TITLE_LINES = [230, 280, 330, 380]
 LEVEL_LINES = [140, 178, 216]
 DETAIL_BOX = (20, 462, 780, 490)
 
 
-def highlighted_line(shot, lines):
-    """The index of the line drawn in the highlight colour, or None."""
-    counts = [shot.count_colour((100, y - 15, 700, y + 15), HIGHLIGHT, tolerance=30) for y in lines]
+def highlighted_line(shot, lines, left=100, right=700):
+    """The index of the line drawn in the highlight colour between x = left and right, or None."""
+    counts = [shot.count_colour((left, y - 15, right, y + 15), HIGHLIGHT, tolerance=30) for y in lines]
     best = max(range(len(lines)), key=lambda i: counts[i])
     return best if counts[best] > 40 else None
 
@@ -86,12 +87,12 @@ def run():
 
             # Back on the title, the pointer: a click on Levels, Escape back, a click on Quit.
             play.press_until_screen(game, "r", game.path("title-again.png"), title_with(0))
-            game.move_pointer(400, TITLE_LINES[2])
-            shot("title-pointer.png", title_with(2))
+            game.move_pointer(400, TITLE_LINES[3])
+            shot("title-pointer.png", title_with(3))
             game.click(400, TITLE_LINES[1])
             shot("levels-clicked.png", levels_with(2))
             play.press_until_screen(game, "Escape", game.path("title-back.png"), title_with(0))
-            game.click(400, TITLE_LINES[2])
+            game.click(400, TITLE_LINES[3])
             status = game.wait_for_exit()
             check(status == 0, f"Quit ended the game with {e2e.describe_status(status)}")
             print("menus: keys, pointer, levels folder, greyed level, own table and Quit all work")

@@ -1,5 +1,6 @@
 #include "support/ProcessStateTestAccess.h"
 
+#include "core/SoundMix.h"
 #include "core/TraceProfiler.h"
 #include "gameplay/PowerUpManager.h"
 #include "input/InputManager.h"
@@ -25,6 +26,7 @@ void ProcessStateTestAccess::reset()
     PhysicsManager::s_world = std::make_shared<b2World>(b2Vec2(0.0f, PhysicsManager::GRAVITY_Y));
     renew(InputManager::getInstance());
     renew(Pointer::getInstance());
+    renew(SoundMix::getInstance());
     renew(EventBus::getInstance());
     EventBus::s_nextListenerId = 0;
     // Ends a session left open, with its footer, before the test's folder goes away.
