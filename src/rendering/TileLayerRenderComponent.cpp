@@ -50,7 +50,9 @@ TileLayerRenderComponent::TileLayerRenderComponent(GameObject& gameObject, sf::R
     const int columns = std::max(m_tileLayer.layerSize.x, 1);
     const int chunkColumns = (columns + CHUNK_TILES - 1) / CHUNK_TILES;
     const int chunkRows = (std::max(m_tileLayer.layerSize.y, 1) + CHUNK_TILES - 1) / CHUNK_TILES;
-    m_chunks.resize(static_cast<std::size_t>(chunkColumns) * static_cast<std::size_t>(chunkRows));
+    // The tiles' squares are few (tile objects, a picture); a layer of cells only has none.
+    if (!m_tileLayer.tiles.empty())
+        m_chunks.resize(static_cast<std::size_t>(chunkColumns) * static_cast<std::size_t>(chunkRows));
     for (std::size_t t = 0; t < m_tileLayer.tiles.size(); ++t)
     {
         const TileSprite& tile = m_tileLayer.tiles[t];
@@ -108,6 +110,7 @@ void TileLayerRenderComponent::dropEmptyChunks()
         ++kept;
     }
     m_chunks.resize(kept);
+    m_chunks.shrink_to_fit();
     for (AnimatedTile& animated : m_animatedTiles)
         animated.chunk = newIndex[animated.chunk];
 }

@@ -17,7 +17,8 @@ namespace fyr_gd
 /// the owning object's transform is not applied. The layer is drawn in squares of CHUNK_TILES x
 /// CHUNK_TILES cells with one vertex array per texture, and only the squares the view touches are drawn;
 /// that gives the same pixels as drawing every tile one by one, in cell order, as long as tiles of
-/// different tilesets do not overlap (they can only when a tileset's tiles exceed the map's grid). The
+/// different tilesets do not overlap and no tile reaches into the square on its right (both can happen
+/// only when a tileset's tiles are wider than the map's grid, or taller and turned on their side). The
 /// vertices of the cells' squares are made when a view first shows them and kept for a few squares more
 /// than one view shows, so a layer of any size costs the memory of its cells and of a few screens; those of
 /// the tiles (tile objects, an image layer's picture) are made at construction.
@@ -26,7 +27,7 @@ namespace fyr_gd
 class TileLayerRenderComponent : public IRenderComponent
 {
 public:
-    /// Takes the record, builds the batches and registers with the SpriteManager.
+    /// Takes the record, batches its tiles (not its cells) and registers with the SpriteManager.
     TileLayerRenderComponent(GameObject& gameObject, sf::RenderWindow& renderWindow, TileLayer tileLayer);
     ~TileLayerRenderComponent() override;
 
