@@ -180,18 +180,23 @@ TEST(LevelLimits, PicturesThatAreNoFilesOrTooLargeAreRefusedWithTheirReason)
     }
 }
 
-TEST(LevelLimits, AMapIsRefusedBeforeLoadingWhenItsTilesWouldTakeMoreMemoryThanALevelMay)
+TEST(LevelLimits, AMapIsRefusedBeforeLoadingWhenItWouldTakeMoreMemoryThanALevelMay)
 {
     // Full layers of side x side tiles, base64 of zeros or ones (uncompressed, so the files stay what the
-    // test writes), and objects.
-    auto level = [](int layers, int side, bool filled, int objects)
+    // test writes), objects, and tilesets whose pictures are of the largest size a picture may have: files
+    // that hold only the header that says so, which is all the measuring reads.
+    auto level = [](int layers, int side, bool filled, int objects, int largePictures)
     {
-        json map = {{"width", side},
-                    {"height", side},
-                    {"tilewidth", 8},
-                    {"tileheight", 8},
-                    {"tilesets", {{{"firstgid", 1}, {"tilecount", 1}, {"name", "t"}, {"image", "t.png"}}}},
-                    {"layers", json::array()}};
+        json tilesets = {{{"firstgid", 1}, {"tilecount", 1}, {"name", "t"}, {"image", "t.png"}}};
+        for (int i = 0; i < largePictures; ++i)
+        {
+            const std::string name = "large" + std::to_string(i) + ".png";
+            std::ofstream(name, std::ios::binary)
+                << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x20\0\0\0\x10\0", 24);
+            tilesets.push_back({{"firstgid", 2 + i}, {"tilecount", 1}, {"name", name}, {"image", name}});
+        }
+        json map = {{"width", side},   {"height", side},       {"tilewidth", 8},
+                    {"tileheight", 8}, {"tilesets", tilesets}, {"layers", json::array()}};
         const std::string data = base64Cells(static_cast<std::size_t>(side) * side, filled ? 1u : 0u);
         for (int i = 0; i < layers; ++i)
             map["layers"].push_back({{"name", "Floor"},
@@ -218,13 +223,16 @@ TEST(LevelLimits, AMapIsRefusedBeforeLoadingWhenItsTilesWouldTakeMoreMemoryThanA
         json map;
         bool refused;
     };
+    // A picture of 8192 x 4096 takes 256 MB, a full layer of 1024 x 1024 8 MB, 70000 walls 273 MB.
     const Case cases[] = {
-        {"four full layers of 500 x 500", level(4, 500, true, 0), false},
-        {"one full layer of 1024 x 1024", level(1, 1024, true, 0), true},
-        {"five full layers of 500 x 500", level(5, 500, true, 0), true},
-        {"an empty layer of 1500 x 1500", level(1, 1500, false, 0), false},
-        {"three full layers of 500 x 500", level(3, 500, true, 0), false},
-        {"three full layers of 500 x 500 and 60000 walls", level(3, 500, true, 60000), true},
+        {"four full layers of 500 x 500", level(4, 500, true, 0, 0), false},
+        {"an empty layer of 1500 x 1500", level(1, 1500, false, 0, 0), false},
+        {"a full layer of 1024 x 1024 and three large pictures", level(1, 1024, true, 0, 3), false},
+        {"a full layer of 1024 x 1024 and four large pictures", level(1, 1024, true, 0, 4), true},
+        {"a full layer of 1024 x 1024, three large pictures and 70000 walls", level(1, 1024, true, 70000, 3),
+         true},
+        {"a full layer of 1024 x 1024, two large pictures and 70000 walls", level(1, 1024, true, 70000, 2),
+         false},
     };
     for (const Case& c : cases)
     {
@@ -235,15 +243,15 @@ TEST(LevelLimits, AMapIsRefusedBeforeLoadingWhenItsTilesWouldTakeMoreMemoryThanA
             continue;
         EXPECT_EQ(read.error.rfind("Error loading \"map.tmj\"\nthe map is too large to play: its ", 0), 0u)
             << read.error;
-        EXPECT_NE(
-            read.error.find("a level may take 700 MB: about 1000000 tiles drawn (four full layers of 500 x "
-                            "500 tiles)"),
-            std::string::npos)
+        EXPECT_NE(read.error.find(
+                      "a level may take 1024 MB: about 134217728 tile layer cells (eight layers of 4096 x "
+                      "4096 tiles)"),
+                  std::string::npos)
             << read.error;
     }
 }
 
-TEST(LevelLimits, TheCostCountsShownTilesAllCellsAndAllObjects)
+TEST(LevelLimits, TheCostCountsAllCellsShownTileObjectsAllObjectsAndThePictures)
 {
     const std::string map = R"({"width": 3, "height": 1, "tilewidth": 8, "tileheight": 8,
         "tilesets": [{"firstgid": 1, "tilecount": 1, "name": "t", "image": "t.png"}],
@@ -259,9 +267,21 @@ TEST(LevelLimits, TheCostCountsShownTilesAllCellsAndAllObjects)
     const MapFileRead read = readMapFile("map.tmj");
     ASSERT_NE(read.map, nullptr) << read.error;
     const MapCost cost = mapCost(*read.map);
-    EXPECT_EQ(cost.drawnTiles, 3); // two cells and the rock; the hidden group draws nothing
+    EXPECT_EQ(cost.tileObjects, 1); // the rock; the hidden group draws nothing
     EXPECT_EQ(cost.cells, 6);
     EXPECT_EQ(cost.objects, 3);
-    EXPECT_EQ(cost.bytes(), 3 * MapCost::BYTES_PER_DRAWN_TILE + 6 * MapCost::BYTES_PER_CELL +
-                                3 * MapCost::BYTES_PER_OBJECT);
+    EXPECT_EQ(cost.picturePixels, 0); // t.png is not there
+    EXPECT_EQ(cost.bytes(),
+              6 * MapCost::BYTES_PER_CELL + MapCost::BYTES_PER_TILE_OBJECT + 3 * MapCost::BYTES_PER_OBJECT);
+    // The picture counts once, though the tileset and an image layer both draw it.
+    sf::Image picture;
+    picture.create(5, 3);
+    ASSERT_TRUE(picture.saveToFile("t.png"));
+    const std::string withImageLayer = R"({"width": 3, "height": 1, "tilewidth": 8, "tileheight": 8,
+        "tilesets": [{"firstgid": 1, "tilecount": 1, "name": "t", "image": "t.png"}],
+        "layers": [{"name": "Floor", "type": "imagelayer", "image": "t.png"}]})";
+    std::ofstream("map.tmj") << withImageLayer;
+    const MapFileRead withPicture = readMapFile("map.tmj");
+    ASSERT_NE(withPicture.map, nullptr) << withPicture.error;
+    EXPECT_EQ(mapCost(*withPicture.map).picturePixels, 15);
 }

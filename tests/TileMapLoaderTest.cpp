@@ -117,7 +117,7 @@ sf::Image drawFrame(sf::RenderWindow& window, SpriteManager& manager)
 std::vector<int> cellsOf(const TileLayer& layer)
 {
     std::vector<int> cells;
-    for (const TileSprite& tile : layer.tiles)
+    for (const TileSprite& tile : layer.sprites())
         cells.push_back(tile.tileIndex);
     return cells;
 }
@@ -139,11 +139,11 @@ TEST_F(TileMapLoaderTest, ATwoByTwoLayerHasSpritesOnlyForItsFilledCells)
     EXPECT_EQ(floor.layerSize, sf::Vector2i(2, 2));
     EXPECT_EQ(floor.tileSize, sf::Vector2i(TW, TH));
     ASSERT_EQ(cellsOf(floor), (std::vector<int>{1, 3}));
-    EXPECT_EQ(floor.tiles[0].sprite->getPosition(), sf::Vector2f(TW, 0));
-    EXPECT_EQ(floor.tiles[1].sprite->getPosition(), sf::Vector2f(TW, TH));
+    EXPECT_EQ(floor.sprites()[0].sprite->getPosition(), sf::Vector2f(TW, 0));
+    EXPECT_EQ(floor.sprites()[1].sprite->getPosition(), sf::Vector2f(TW, TH));
     // gid 5 is tile 4 of a 4-wide image, gid 6 tile 5.
-    EXPECT_EQ(floor.tiles[0].sprite->getTextureRect(), sf::IntRect(0, TH, TW, TH));
-    EXPECT_EQ(floor.tiles[1].sprite->getTextureRect(), sf::IntRect(TW, TH, TW, TH));
+    EXPECT_EQ(floor.sprites()[0].sprite->getTextureRect(), sf::IntRect(0, TH, TW, TH));
+    EXPECT_EQ(floor.sprites()[1].sprite->getTextureRect(), sf::IntRect(TW, TH, TW, TH));
 }
 
 TEST_F(TileMapLoaderTest, ATileObjectIsFiledUnderTheMapCellNearestToItsTopLeftCorner)
@@ -178,7 +178,7 @@ TEST_F(TileMapLoaderTest, EachGidIsCutFromTheFirstTilesetWhoseRangeHoldsIt)
 {
     const auto layers = load(mapWith({tileLayer("Floor", 4, 1, {10, 11, 14, 1})}));
     ASSERT_EQ(layers.size(), 1u);
-    ASSERT_EQ(layers[0]->tiles.size(), 4u);
+    ASSERT_EQ(layers[0]->tileCount(), 4u);
     const sf::Vector2u groundSize(4 * TW, 4 * TH);
     const sf::Vector2u wallsSize(2 * TW, 2 * TH);
     struct Expected
@@ -192,9 +192,10 @@ TEST_F(TileMapLoaderTest, EachGidIsCutFromTheFirstTilesetWhoseRangeHoldsIt)
                                  {groundSize, {0, 0, TW, TH}}};
     for (std::size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ(layers[0]->tiles[i].sprite->getTexture()->getSize(), expected[i].textureSize) << i;
-        EXPECT_EQ(layers[0]->tiles[i].sprite->getTextureRect(), expected[i].rect) << i;
-        EXPECT_EQ(layers[0]->tiles[i].sprite->getPosition(), sf::Vector2f(static_cast<float>(TW * i), 0.f));
+        EXPECT_EQ(layers[0]->sprites()[i].sprite->getTexture()->getSize(), expected[i].textureSize) << i;
+        EXPECT_EQ(layers[0]->sprites()[i].sprite->getTextureRect(), expected[i].rect) << i;
+        EXPECT_EQ(layers[0]->sprites()[i].sprite->getPosition(),
+                  sf::Vector2f(static_cast<float>(TW * i), 0.f));
     }
 }
 
@@ -210,7 +211,7 @@ TEST_F(TileMapLoaderTest, EveryMapLayerBecomesOneComponentOfTheTileMapInMapOrder
     for (std::size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(layers[i]->name, names[i]);
-        EXPECT_EQ(layers[i]->tiles.size(), counts[i]) << names[i];
+        EXPECT_EQ(layers[i]->tileCount(), counts[i]) << names[i];
     }
     EXPECT_EQ(layers[2]->layerSize, sf::Vector2i(0, 0));
 }
@@ -223,7 +224,7 @@ TEST_F(TileMapLoaderTest, Base64TileDataGivesTheSameSprites)
     const auto layers = load(mapWith({layer}));
     ASSERT_EQ(layers.size(), 1u);
     ASSERT_EQ(cellsOf(*layers[0]), std::vector<int>{1});
-    EXPECT_EQ(layers[0]->tiles[0].sprite->getTextureRect(), sf::IntRect(0, TH, TW, TH));
+    EXPECT_EQ(layers[0]->sprites()[0].sprite->getTextureRect(), sf::IntRect(0, TH, TW, TH));
 }
 
 TEST_F(TileMapLoaderTest, UndrawableTilesAreLeftOutAndEachProblemIsReportedOnce)
@@ -309,7 +310,7 @@ TEST_F(TileMapLoaderTest, BatchedDrawingGivesTheSamePixelsAsDrawingEachSprite)
 
     const sf::Vector2u size(5 * TW + 3, 4 * TH + 2);
     const quagmoor_test::TileShots shots = quagmoor_test::drawBothWays(
-        layers[0]->tiles, *component, size, sf::View(sf::FloatRect(0.f, 0.f, size.x, size.y)));
+        layers[0]->sprites(), *component, size, sf::View(sf::FloatRect(0.f, 0.f, size.x, size.y)));
     const sf::Image& actual = shots.batched;
     std::set<sf::Uint32> colours;
     for (unsigned y = 0; y < size.y; ++y)

@@ -89,7 +89,7 @@ public:
         const sf::View everything(sf::FloatRect(-1e6f, -1e6f, 2e6f, 2e6f));
         for (const auto& component : tileMap->getComponents())
             if (auto tiles = std::dynamic_pointer_cast<TileLayerRenderComponent>(component);
-                tiles && tiles->visibleVertexCount(everything) != 6 * tiles->getTileLayer().tiles.size())
+                tiles && tiles->visibleVertexCount(everything) != 6 * tiles->getTileLayer().tileCount())
                 return false;
         return true;
     }

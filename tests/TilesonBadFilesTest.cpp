@@ -41,7 +41,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text.replace(text.find(from), from.size(), to);
 }
 
-/// Layers of 4096 x 4096 cells each, which the map's cell budget allows only four of.
+/// Layers of 4096 x 4096 cells each, which the map's cell budget allows only eight of.
 std::string bigLayers(int count)
 {
     std::string text;
@@ -195,7 +195,7 @@ TEST(TilesonBadFiles, EachFaultIsRefusedWithAMessageNamingTheFilesAndWhere)
          {"maps/level.tmj:3:13: syntax error while parsing value - invalid literal"}},
         {"map past the cell budget",
          [] {
-             writeFileAtUtf8Path("maps/level.tmx", replaced(tmxMap(""), " <layer", bigLayers(5) + " <layer"));
+             writeFileAtUtf8Path("maps/level.tmx", replaced(tmxMap(""), " <layer", bigLayers(9) + " <layer"));
          },
          S::ParseError,
          {"more than the " + std::to_string(tson::Tileson::MAX_MAP_CELLS) + " a map may have"}},

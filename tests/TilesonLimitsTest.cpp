@@ -119,7 +119,7 @@ TEST(TilesonLimits, MapsWhoseLayersTogetherPassTheCellBudgetAreRefusedBeforeAnyL
         bool inGroups;
     };
     const std::vector<Case> cases{
-        {"five layers", 5, false}, {"two hundred layers", 200, false}, {"five layers in groups", 5, true}};
+        {"nine layers", 9, false}, {"two hundred layers", 200, false}, {"nine layers in groups", 9, true}};
     for (const Case& c : cases)
     {
         json layers = json::array();

@@ -15,8 +15,9 @@ MapFileRead readMapFile(const std::filesystem::path& mapPath)
     MapFileRead read;
     read.map = tson::Tileson{}.parse(mapPath);
     // Measured before anything of the map is loaded: a map too large would take the machine's memory.
-    const std::string problem = read.map->getStatus() == tson::ParseStatus::OK ? mapSizeProblem(*read.map)
-                                                                               : read.map->getStatusMessage();
+    const std::string problem = read.map->getStatus() == tson::ParseStatus::OK
+                                    ? mapSizeProblem(*read.map, mapPath.parent_path())
+                                    : read.map->getStatusMessage();
     if (problem.empty())
         return read;
     std::ostringstream error;

@@ -7,6 +7,7 @@
 #include "objects/GameObject.h"
 #include "rendering/PictureFile.h"
 #include "rendering/StillLayersRenderComponent.h"
+#include "rendering/TileGeometry.h"
 #include "rendering/TileLayerRenderComponent.h"
 
 #include <SFML/System/Err.hpp>
@@ -24,14 +25,6 @@ namespace fyr_gd
 {
 namespace
 {
-/// What a gid shows: a rectangle of a texture, and for an animated tile the rectangles of its frames.
-struct TilePicture
-{
-    const sf::Texture* texture = nullptr;
-    sf::IntRect rect;
-    std::vector<TileFrame> frames;
-};
-
 /// The key of an image in the texture table: its path, and its colour key when it has one (one file may be
 /// drawn with a key by one tileset and without by another).
 std::string textureKey(const std::filesystem::path& imagePath, std::optional<std::uint32_t> colourKey = {})
@@ -106,44 +99,19 @@ std::variant<TilePicture, std::string> pictureOf(const tson::Map& map, const Til
     return picture;
 }
 
-/// The rectangle read backwards along the flipped axes: one quad all the same.
-sf::IntRect flipped(const sf::IntRect& rect, bool flipX, bool flipY)
-{
-    return {flipX ? rect.left + rect.width : rect.left, flipY ? rect.top + rect.height : rect.top,
-            flipX ? -rect.width : rect.width, flipY ? -rect.height : rect.height};
-}
+static_assert(TILE_GID_FLAGS == tson::GID_FLAGS && TILE_FLIPPED_HORIZONTALLY == tson::FLIPPED_HORIZONTALLY &&
+                  TILE_FLIPPED_VERTICALLY == tson::FLIPPED_VERTICALLY &&
+                  TILE_FLIPPED_ANTI_DIAGONALLY == tson::FLIPPED_ANTI_DIAGONALLY,
+              "the drawing reads the flags where Tiled writes them");
 
-/// A sprite of the picture whose bottom-left corner stands at (left, bottom), stretched to size, with the
-/// flips of tileId. Only cells honour the diagonal flip; Tiled's tile objects flip along the axes only.
+/// A sprite of the picture placed as placedTile places it, its animation's frames read alike.
 std::shared_ptr<sf::Sprite> placedSprite(TilePicture& picture, std::uint32_t tileId, sf::Vector2f corner,
                                          sf::Vector2f size, bool diagonalAllowed)
 {
-    bool flipX = (tileId & tson::FLIPPED_HORIZONTALLY) != 0;
-    bool flipY = (tileId & tson::FLIPPED_VERTICALLY) != 0;
-    const bool diagonal = diagonalAllowed && (tileId & tson::FLIPPED_ANTI_DIAGONALLY) != 0;
-    const sf::Vector2f pictureSize(static_cast<float>(picture.rect.width),
-                                   static_cast<float>(picture.rect.height));
-    auto sprite = std::make_shared<sf::Sprite>();
-    sprite->setTexture(*picture.texture, false);
-    if (diagonal)
-    {
-        // The mirror along the diagonal is a quarter turn clockwise of the tile flipped vertically, turned
-        // about the tile's centre; the turned tile still sits on its cell's bottom-left corner.
-        const bool wasFlipX = flipX;
-        flipX = flipY;
-        flipY = !wasFlipX;
-        sprite->setOrigin(pictureSize.x / 2.f, pictureSize.y / 2.f);
-        sprite->setRotation(90.f);
-        sprite->setPosition(corner.x + pictureSize.y / 2.f, corner.y - pictureSize.x / 2.f);
-    }
-    else
-    {
-        sprite->setScale(size.x / pictureSize.x, size.y / pictureSize.y);
-        sprite->setPosition(corner.x, corner.y - size.y);
-    }
-    sprite->setTextureRect(flipped(picture.rect, flipX, flipY));
+    auto sprite = std::make_shared<sf::Sprite>(
+        placedTile(*picture.texture, picture.rect, tileId, corner, size, diagonalAllowed));
     for (TileFrame& frame : picture.frames)
-        frame.textureRect = flipped(frame.textureRect, flipX, flipY);
+        frame.textureRect = placedTileRect(frame.textureRect, tileId, diagonalAllowed);
     return sprite;
 }
 
@@ -224,14 +192,26 @@ void applyLook(TileLayer& record, const LayerLook& look)
         tile.sprite->move(offset);
         tile.sprite->setColor(colour);
     }
+    record.cellOffset = offset;
+    record.cellColour = colour;
 }
 
+/// What the tile pass learnt of a layer's cells while reading them.
+struct CellFacts
+{
+    std::size_t drawn = 0;
+    bool animated = false;
+    /// The area the cells' tiles cover (before the layer's offset) and the sum of their areas.
+    sf::FloatRect bounds;
+    double area = 0.0;
+};
+
 /// A layer whose picture never changes during a run: shown, with something drawn, and nothing animated.
-bool isStill(const tson::Layer& layer, const LayerLook& look, const TileLayer& record)
+bool isStill(const tson::Layer& layer, const LayerLook& look, const TileLayer& record, const CellFacts& cells)
 {
     const bool drawsTiles =
         layer.getType() == tson::LayerType::TileLayer || layer.getType() == tson::LayerType::ImageLayer;
-    return drawsTiles && look.visible && !record.tiles.empty() &&
+    return drawsTiles && look.visible && (!record.tiles.empty() || cells.drawn != 0) && !cells.animated &&
            std::none_of(record.tiles.begin(), record.tiles.end(),
                         [](const TileSprite& tile) { return !tile.frames.empty(); });
 }
@@ -250,16 +230,28 @@ struct StillRun
 
 /// Whether the run's tiles cover its area at least once over: only then is one composed picture less to
 /// fill than the tiles themselves (a sparse layer of a few trees is cheaper drawn tile by tile).
-bool coversItsArea(const StillRun& run, const std::vector<TileLayer>& records)
+bool coversItsArea(const StillRun& run, const std::vector<TileLayer>& records,
+                   const std::vector<CellFacts>& facts)
 {
     double tileArea = 0.0;
     sf::FloatRect bounds;
     bool first = true;
     for (std::size_t index : run.layers)
+    {
+        std::vector<sf::FloatRect> boxes;
         for (const TileSprite& tile : records[index].tiles)
+            boxes.push_back(tile.sprite->getGlobalBounds());
+        if (facts[index].drawn != 0)
         {
-            const sf::FloatRect box = tile.sprite->getGlobalBounds();
-            tileArea += static_cast<double>(box.width) * box.height;
+            const sf::FloatRect& cells = facts[index].bounds;
+            boxes.emplace_back(cells.left + records[index].cellOffset.x,
+                               cells.top + records[index].cellOffset.y, cells.width, cells.height);
+            tileArea += facts[index].area;
+        }
+        for (const sf::FloatRect& box : boxes)
+        {
+            if (&box != &boxes.back() || facts[index].drawn == 0)
+                tileArea += static_cast<double>(box.width) * box.height;
             const float right = std::max(bounds.left + bounds.width, box.left + box.width);
             const float bottom = std::max(bounds.top + bounds.height, box.top + box.height);
             bounds.left = first ? box.left : std::min(bounds.left, box.left);
@@ -268,11 +260,12 @@ bool coversItsArea(const StillRun& run, const std::vector<TileLayer>& records)
             bounds.height = (first ? box.top + box.height : bottom) - bounds.top;
             first = false;
         }
+    }
     return !first && tileArea >= static_cast<double>(bounds.width) * bounds.height;
 }
 
 std::vector<StillRun> stillRuns(const std::vector<std::pair<const tson::Layer*, LayerLook>>& mapLayers,
-                                const std::vector<TileLayer>& records)
+                                const std::vector<TileLayer>& records, const std::vector<CellFacts>& facts)
 {
     // Objects of an object layer named like a draw layer are drawn in it, after its tile layers.
     std::set<std::string> objectsDrawnIn;
@@ -287,9 +280,9 @@ std::vector<StillRun> stillRuns(const std::vector<std::pair<const tson::Layer*, 
         for (std::size_t i = 0; i < mapLayers.size(); ++i)
         {
             // A layer that draws nothing breaks no run.
-            if (records[i].name != drawLayer || records[i].tiles.empty())
+            if (records[i].name != drawLayer || (records[i].tiles.empty() && facts[i].drawn == 0))
                 continue;
-            const bool still = isStill(*mapLayers[i].first, mapLayers[i].second, records[i]);
+            const bool still = isStill(*mapLayers[i].first, mapLayers[i].second, records[i], facts[i]);
             const bool overBlack = first && still;
             const bool opaque = mapLayers[i].second.opacity >= 1.f;
             if (overBlack)
@@ -326,14 +319,53 @@ public:
     {
     }
 
-    /// Every shown cell of a tile layer, in cell order.
-    void addCells(const tson::Layer& layer, std::vector<TileLayer>& records, std::size_t index)
+    /// The cells of a tile layer, each kept as its gid when its picture can be drawn and as empty when not;
+    /// the pictures go into the map's palette.
+    CellFacts addCells(const tson::Layer& layer, TileLayer& record)
     {
-        const std::vector<std::uint32_t>& data = layer.getData();
-        for (std::size_t t = 0; t < data.size(); ++t)
-            if (data[t] != 0)
-                m_problems.add(
-                    createTileSprite(m_map, m_textures, records, index, layer, static_cast<int>(t), data[t]));
+        CellFacts facts;
+        auto cells = std::make_shared<std::vector<std::uint32_t>>(layer.getData());
+        const std::int64_t width = std::max(layer.getSize().x, 1);
+        const float tileWidth = static_cast<float>(m_map.getTileSize().x);
+        const float tileHeight = static_cast<float>(m_map.getTileSize().y);
+        float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f;
+        // Neighbouring cells mostly repeat a tile: the last one looked up is looked up again first.
+        std::uint32_t lastGid = 0;
+        const TilePicture* last = nullptr;
+        for (std::size_t t = 0; t < cells->size(); ++t)
+        {
+            std::uint32_t& cell = (*cells)[t];
+            if (cell == 0)
+                continue;
+            const std::uint32_t gid = cell & ~tson::GID_FLAGS;
+            if (gid != lastGid || last == nullptr)
+            {
+                last = pictureFor(gid);
+                lastGid = gid;
+            }
+            if (last == nullptr)
+            {
+                cell = 0;
+                continue;
+            }
+            // Tiled anchors a tile at the bottom-left corner of its cell; a diagonal flip turns it.
+            const bool turned = (cell & tson::FLIPPED_ANTI_DIAGONALLY) != 0;
+            const float tileRight = static_cast<float>(turned ? last->rect.height : last->rect.width);
+            const float tileUp = static_cast<float>(turned ? last->rect.width : last->rect.height);
+            const float x = tileWidth * static_cast<float>(static_cast<std::int64_t>(t) % width);
+            const float y = tileHeight * static_cast<float>(static_cast<std::int64_t>(t) / width + 1);
+            left = facts.drawn == 0 ? x : std::min(left, x);
+            top = facts.drawn == 0 ? y - tileUp : std::min(top, y - tileUp);
+            right = facts.drawn == 0 ? x + tileRight : std::max(right, x + tileRight);
+            bottom = facts.drawn == 0 ? y : std::max(bottom, y);
+            facts.area += static_cast<double>(tileRight) * tileUp;
+            facts.animated = facts.animated || !last->frames.empty();
+            ++facts.drawn;
+        }
+        facts.bounds = {left, top, right - left, bottom - top};
+        record.cells = std::move(cells);
+        record.palette = m_palette;
+        return facts;
     }
 
     /// The tile objects that are scenery rather than one of the game's own objects, in file order.
@@ -378,6 +410,24 @@ public:
     }
 
 private:
+    /// The picture of gid from the palette, put there on its first use; none (with its problem reported)
+    /// when it cannot be drawn.
+    const TilePicture* pictureFor(std::uint32_t gid)
+    {
+        if (auto found = m_palette->find(gid); found != m_palette->end())
+            return &found->second;
+        if (m_undrawable.count(gid) != 0)
+            return nullptr;
+        auto picture = pictureOf(m_map, m_textures, gid);
+        if (auto* problem = std::get_if<std::string>(&picture))
+        {
+            m_problems.add(*problem);
+            m_undrawable.insert(gid);
+            return nullptr;
+        }
+        return &m_palette->emplace(gid, std::move(std::get<TilePicture>(picture))).first->second;
+    }
+
     /// The objects the object pass builds itself draw their own sprites.
     static bool isGameObject(const tson::Object& object)
     {
@@ -405,6 +455,8 @@ private:
     const tson::Map& m_map;
     const TileSetTextures& m_textures;
     ProblemReport& m_problems;
+    std::shared_ptr<TilePalette> m_palette = std::make_shared<TilePalette>();
+    std::set<std::uint32_t> m_undrawable;
 };
 
 /// Loads each picture a map draws once per colour key, and tries one that cannot be loaded only once.
@@ -515,6 +567,7 @@ void buildTileMap(const std::unique_ptr<tson::Map>& map, const std::filesystem::
     collectLayers(map->getLayers(), LayerLook{}, mapLayers);
     const sf::Vector2i tileSize(map->getTileSize().x, map->getTileSize().y);
     std::vector<TileLayer> layers(mapLayers.size());
+    std::vector<CellFacts> cellFacts(mapLayers.size());
     ProblemReport problems;
     LayerPass pass(*map, textures, problems);
     for (std::size_t i = 0; i < mapLayers.size(); ++i)
@@ -529,7 +582,7 @@ void buildTileMap(const std::unique_ptr<tson::Map>& map, const std::filesystem::
         if (!look.visible)
             continue;
         if (layer.getType() == tson::LayerType::TileLayer)
-            pass.addCells(layer, layers, i);
+            cellFacts[i] = pass.addCells(layer, record);
         else if (layer.getType() == tson::LayerType::ObjectGroup)
             pass.addTileObjects(layer, record);
         else if (layer.getType() == tson::LayerType::ImageLayer)
@@ -546,9 +599,10 @@ void buildTileMap(const std::unique_ptr<tson::Map>& map, const std::filesystem::
 
     std::shared_ptr<GameObject> tileMap = GameObject::create("TileMap");
     EventBus::getInstance().fireEvent(std::make_shared<GameObjectCreateEvent>(tileMap));
-    std::vector<StillRun> runs = stillRuns(mapLayers, layers);
+    std::vector<StillRun> runs = stillRuns(mapLayers, layers, cellFacts);
     runs.erase(std::remove_if(runs.begin(), runs.end(),
-                              [&layers](const StillRun& run) { return !coversItsArea(run, layers); }),
+                              [&layers, &cellFacts](const StillRun& run)
+                              { return !coversItsArea(run, layers, cellFacts); }),
                runs.end());
     std::vector<bool> composed(layers.size(), false);
     for (std::size_t i = 0; i < layers.size(); ++i)

@@ -23,8 +23,9 @@ public:
     static constexpr std::uintmax_t MAX_FILE_BYTES = 64u * 1024u * 1024u;
     /// No layer, and no map, may have more cells than this.
     static constexpr std::int64_t MAX_CELLS = std::int64_t{1} << 24;
-    /// All tile layers of a map together have at most this many cells; each takes 4 bytes once read.
-    static constexpr std::int64_t MAX_MAP_CELLS = std::int64_t{1} << 26;
+    /// All tile layers of a map together have at most this many cells: each takes 4 bytes once read and as
+    /// much again in the level while it loads, so these take a gigabyte.
+    static constexpr std::int64_t MAX_MAP_CELLS = std::int64_t{1} << 27;
     /// Tile width and height in pixels lie in 1 .. MAX_TILE_PIXELS.
     static constexpr int MAX_TILE_PIXELS = 4096;
     /// Arrays and objects (and XML groups and class properties) nest at most this deep (Tiled's own maps stay

@@ -121,4 +121,22 @@ std::string readPicture(const std::filesystem::path& path, unsigned int maxSide,
     return sizeProblem({image.getSize().x, image.getSize().y}, maxSide);
 }
 
+std::optional<sf::Vector2u> pictureSize(const std::filesystem::path& path)
+{
+    constexpr std::size_t HEADER_BYTES = 64 * 1024;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::ifstream stream(path, std::ios::binary);
+    std::string header(HEADER_BYTES, '\0');
+    stream.read(header.data(), static_cast<std::streamsize>(header.size()));
+    header.resize(static_cast<std::size_t>(stream.gcount()));
+    const std::optional<PictureSize> size = headerSize(header);
+    // A picture too large is refused when it is loaded, and takes nothing.
+    if (!size || size->width > MAX_PICTURE_PIXELS || size->height > MAX_PICTURE_PIXELS ||
+        size->width * size->height > MAX_PICTURE_PIXELS)
+        return std::nullopt;
+    return sf::Vector2u(static_cast<unsigned>(size->width), static_cast<unsigned>(size->height));
+}
+
 } // namespace fyr_gd

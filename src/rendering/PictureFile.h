@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fyr_gd
@@ -21,5 +22,9 @@ constexpr std::uint64_t MAX_PICTURE_PIXELS = std::uint64_t{1} << 25;
 /// MAX_PICTURE_PIXELS; a PNG, JPEG, GIF, BMP or PSD file is measured from its header before it is decoded.
 /// Returns an empty text when image holds the picture.
 std::string readPicture(const std::filesystem::path& path, unsigned int maxSide, sf::Image& image);
+
+/// The width and height the header of the picture file at path gives (PNG, GIF, BMP, PSD, or a JPEG whose
+/// frame header lies in its first 64 KB); nothing when there is no such regular file or header.
+std::optional<sf::Vector2u> pictureSize(const std::filesystem::path& path);
 
 } // namespace fyr_gd

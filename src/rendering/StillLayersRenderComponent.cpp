@@ -13,21 +13,47 @@ namespace fyr_gd
 {
 namespace
 {
-/// The whole pixels every tile of the layers touches; empty when there is no tile.
-sf::IntRect pixelsOf(const std::vector<const TileLayer*>& layers)
+/// The whole pixels every tile of the layers may touch; empty when there is no tile. A layer's cells count
+/// as reaching the farthest any of its pictures may reach from its outermost non-empty cells.
+sf::IntRect pixelsOf(const std::vector<TileLayer>& layers)
 {
     bool any = false;
     float left = 0.f, top = 0.f, right = 0.f, bottom = 0.f;
-    for (const TileLayer* layer : layers)
-        for (const TileSprite& tile : layer->tiles)
+    const auto include = [&](const sf::FloatRect& bounds)
+    {
+        left = any ? std::min(left, bounds.left) : bounds.left;
+        top = any ? std::min(top, bounds.top) : bounds.top;
+        right = any ? std::max(right, bounds.left + bounds.width) : bounds.left + bounds.width;
+        bottom = any ? std::max(bottom, bounds.top + bounds.height) : bounds.top + bounds.height;
+        any = true;
+    };
+    for (const TileLayer& layer : layers)
+    {
+        const std::vector<std::uint32_t>& cells = layer.cellGids();
+        const std::size_t width = static_cast<std::size_t>(std::max(layer.layerSize.x, 1));
+        std::size_t firstColumn = width, lastColumn = 0, firstRow = cells.size(), lastRow = 0;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i] != 0)
+            {
+                firstColumn = std::min(firstColumn, i % width);
+                lastColumn = std::max(lastColumn, i % width);
+                firstRow = std::min(firstRow, i / width);
+                lastRow = i / width;
+            }
+        if (firstRow < cells.size())
         {
-            const sf::FloatRect bounds = tile.sprite->getGlobalBounds();
-            left = any ? std::min(left, bounds.left) : bounds.left;
-            top = any ? std::min(top, bounds.top) : bounds.top;
-            right = any ? std::max(right, bounds.left + bounds.width) : bounds.left + bounds.width;
-            bottom = any ? std::max(bottom, bounds.top + bounds.height) : bounds.top + bounds.height;
-            any = true;
+            const float reach = static_cast<float>(layer.cellReach());
+            const float tileWidth = static_cast<float>(layer.tileSize.x);
+            const float tileHeight = static_cast<float>(layer.tileSize.y);
+            const float cellsLeft = static_cast<float>(firstColumn) * tileWidth + layer.cellOffset.x;
+            const float cellsBottom = static_cast<float>(lastRow + 1) * tileHeight + layer.cellOffset.y;
+            const float cellsTop = static_cast<float>(firstRow + 1) * tileHeight + layer.cellOffset.y - reach;
+            include({cellsLeft, cellsTop, static_cast<float>(lastColumn - firstColumn) * tileWidth + reach,
+                     cellsBottom - cellsTop});
         }
+        for (const TileSprite& tile : layer.tiles)
+            include(tile.sprite->getGlobalBounds());
+    }
     if (!any)
         return {};
     const int x = static_cast<int>(std::floor(left));
@@ -38,11 +64,13 @@ sf::IntRect pixelsOf(const std::vector<const TileLayer*>& layers)
 /// The chunks, of side size along one axis from start, that a span from low to high can reach into.
 std::pair<int, int> chunkSpan(float low, float high, int start, int size, int count)
 {
-    const int first =
-        static_cast<int>(std::floor((low - static_cast<float>(start)) / static_cast<float>(size)));
-    const int last =
-        static_cast<int>(std::floor((high - static_cast<float>(start)) / static_cast<float>(size)));
-    return {std::max(first, 0), std::min(last, count - 1)};
+    // Clamped before it becomes an int: a view may reach farther than an int counts chunks.
+    const auto line = [&](float at)
+    {
+        const double chunks = std::floor((static_cast<double>(at) - start) / size);
+        return static_cast<int>(std::clamp(chunks, -1.0, static_cast<double>(count)));
+    };
+    return {std::max(line(low), 0), std::min(line(high), count - 1)};
 }
 
 /// The most chunks of size a view showing visible can touch at once.
@@ -60,7 +88,9 @@ StillLayersRenderComponent::StillLayersRenderComponent(GameObject& gameObject, s
                                                        Backdrop backdrop, unsigned chunkLimit)
     : IRenderComponent(gameObject, renderWindow), m_drawLayer(std::move(drawLayer)), m_backdrop(backdrop)
 {
-    split(layers, chunkLimit);
+    for (const TileLayer* layer : layers)
+        m_layers.push_back(*layer);
+    split(chunkLimit);
     EventBus::getInstance().fireEvent(std::make_shared<RenderableCreateEvent>(*this, m_drawLayer));
 }
 
@@ -69,9 +99,9 @@ StillLayersRenderComponent::~StillLayersRenderComponent()
     EventBus::getInstance().fireEvent(std::make_shared<RenderableDestroyEvent>(*this, m_drawLayer));
 }
 
-void StillLayersRenderComponent::split(const std::vector<const TileLayer*>& layers, unsigned chunkLimit)
+void StillLayersRenderComponent::split(unsigned chunkLimit)
 {
-    const sf::IntRect area = pixelsOf(layers);
+    const sf::IntRect area = pixelsOf(m_layers);
     if (area.width <= 0 || area.height <= 0)
         return;
     // The area is split evenly into chunks of nearly one size, none larger than the driver allows.
@@ -79,40 +109,94 @@ void StillLayersRenderComponent::split(const std::vector<const TileLayer*>& laye
     const int columns = (area.width + largest - 1) / largest;
     const int rows = (area.height + largest - 1) / largest;
     m_chunkSize = {(area.width + columns - 1) / columns, (area.height + rows - 1) / rows};
-    std::vector<Chunk> grid(static_cast<std::size_t>(columns * rows));
+    m_grid = {columns, rows};
+    m_chunks.resize(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
         {
             const int left = area.left + column * m_chunkSize.x;
             const int top = area.top + row * m_chunkSize.y;
-            grid[static_cast<std::size_t>(row * columns + column)].pixels = {
-                left, top, std::min(m_chunkSize.x, area.left + area.width - left),
-                std::min(m_chunkSize.y, area.top + area.height - top)};
+            m_chunks[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                     static_cast<std::size_t>(column)]
+                .pixels = {left, top, std::min(m_chunkSize.x, area.left + area.width - left),
+                           std::min(m_chunkSize.y, area.top + area.height - top)};
         }
-    // Each chunk keeps the tiles that reach into it, layer after layer, each in cell order: a batch ends
-    // wherever the texture changes, so the order is exactly the tiles' own.
-    for (const TileLayer* layer : layers)
-        for (const TileSprite& tile : layer->tiles)
+}
+
+void StillLayersRenderComponent::addTile(const sf::Sprite& sprite, const sf::IntRect& pixels)
+{
+    if (!sprite.getGlobalBounds().intersects(sf::FloatRect(pixels)))
+        return;
+    if (m_batchesUsed == 0 || m_batches[m_batchesUsed - 1].texture != sprite.getTexture())
+    {
+        if (m_batchesUsed == m_batches.size())
+            m_batches.emplace_back();
+        m_batches[m_batchesUsed].texture = sprite.getTexture();
+        m_batches[m_batchesUsed].vertices.clear();
+        ++m_batchesUsed;
+    }
+    appendQuad(m_batches[m_batchesUsed - 1].vertices, sprite);
+}
+
+void StillLayersRenderComponent::collectTiles(const sf::IntRect& pixels)
+{
+    m_batchesUsed = 0;
+    for (const TileLayer& layer : m_layers)
+    {
+        const std::vector<std::uint32_t>& cells = layer.cellGids();
+        if (!cells.empty())
         {
-            const sf::FloatRect bounds = tile.sprite->getGlobalBounds();
-            const auto [firstColumn, lastColumn] =
-                chunkSpan(bounds.left, bounds.left + bounds.width, area.left, m_chunkSize.x, columns);
-            const auto [firstRow, lastRow] =
-                chunkSpan(bounds.top, bounds.top + bounds.height, area.top, m_chunkSize.y, rows);
+            // A tile stands on its cell's bottom-left corner and reaches at most reach right and up from it;
+            // a pixel to spare on each side.
+            const double reach = layer.cellReach() + 1.0;
+            const double tileWidth = layer.tileSize.x;
+            const double tileHeight = layer.tileSize.y;
+            const double left = pixels.left - static_cast<double>(layer.cellOffset.x);
+            const double top = pixels.top - static_cast<double>(layer.cellOffset.y);
+            const int width = std::max(layer.layerSize.x, 1);
+            const int height = static_cast<int>((cells.size() + static_cast<std::size_t>(width) - 1) /
+                                                static_cast<std::size_t>(width));
+            const auto line = [](double at, int count)
+            { return static_cast<int>(std::clamp(std::floor(at), -1.0, static_cast<double>(count))); };
+            const int firstColumn = std::max(line((left - reach) / tileWidth, width), 0);
+            const int lastColumn = std::min(line((left + pixels.width + 1.0) / tileWidth, width), width - 1);
+            const int firstRow = std::max(line((top - 1.0) / tileHeight - 1.0, height), 0);
+            const int lastRow =
+                std::min(line((top + pixels.height + reach) / tileHeight, height), height - 1);
             for (int row = firstRow; row <= lastRow; ++row)
                 for (int column = firstColumn; column <= lastColumn; ++column)
                 {
-                    Chunk& chunk = grid[static_cast<std::size_t>(row * columns + column)];
-                    if (!bounds.intersects(sf::FloatRect(chunk.pixels)))
-                        continue;
-                    if (chunk.batches.empty() || chunk.batches.back().texture != tile.sprite->getTexture())
-                        chunk.batches.push_back({tile.sprite->getTexture(), sf::VertexArray(sf::Triangles)});
-                    appendQuad(chunk.batches.back().vertices, *tile.sprite);
+                    const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                             static_cast<std::size_t>(column);
+                    if (cell < cells.size() && cells[cell] != 0)
+                        addTile(layer.cellSprite(static_cast<int>(cell), cells[cell],
+                                                 layer.pictureOf(cells[cell])),
+                                pixels);
                 }
         }
-    for (Chunk& chunk : grid)
-        if (!chunk.batches.empty())
-            m_chunks.push_back(std::move(chunk));
+        for (const TileSprite& tile : layer.tiles)
+            addTile(*tile.sprite, pixels);
+    }
+}
+
+template <typename Visit>
+void StillLayersRenderComponent::forEachChunkIn(const sf::FloatRect& visible, Visit visit) const
+{
+    if (m_chunks.empty())
+        return;
+    const sf::IntRect& first = m_chunks.front().pixels;
+    const auto [firstColumn, lastColumn] =
+        chunkSpan(visible.left, visible.left + visible.width, first.left, m_chunkSize.x, m_grid.x);
+    const auto [firstRow, lastRow] =
+        chunkSpan(visible.top, visible.top + visible.height, first.top, m_chunkSize.y, m_grid.y);
+    for (int row = firstRow; row <= lastRow; ++row)
+        for (int column = firstColumn; column <= lastColumn; ++column)
+        {
+            const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(m_grid.x) +
+                                      static_cast<std::size_t>(column);
+            if (sf::FloatRect(m_chunks[index].pixels).intersects(visible))
+                visit(index);
+        }
 }
 
 void StillLayersRenderComponent::draw()
@@ -128,12 +212,12 @@ void StillLayersRenderComponent::drawTo(sf::RenderTarget& target)
     const sf::FloatRect visible = worldRectOf(target.getView());
     std::vector<Chunk*>& shown = m_shown;
     shown.clear();
-    for (Chunk& chunk : m_chunks)
-        if (sf::FloatRect(chunk.pixels).intersects(visible))
-        {
-            chunk.lastDrawn = m_frame;
-            shown.push_back(&chunk);
-        }
+    forEachChunkIn(visible,
+                   [this, &shown](std::size_t index)
+                   {
+                       m_chunks[index].lastDrawn = m_frame;
+                       shown.push_back(&m_chunks[index]);
+                   });
     // Canvases are made with the target's OpenGL context active, so they draw through framebuffers of that
     // context; without one, each would make a context of its own, which costs a software rasteriser tens of
     // milliseconds.
@@ -191,8 +275,9 @@ bool StillLayersRenderComponent::compose(Chunk& chunk, Canvas& canvas)
     canvas.texture.setView(
         sf::View(sf::FloatRect(static_cast<float>(chunk.pixels.left), static_cast<float>(chunk.pixels.top),
                                static_cast<float>(m_chunkSize.x), static_cast<float>(m_chunkSize.y))));
-    for (const Batch& batch : chunk.batches)
-        canvas.texture.draw(batch.vertices, sf::RenderStates(batch.texture));
+    collectTiles(chunk.pixels);
+    for (std::size_t i = 0; i < m_batchesUsed; ++i)
+        canvas.texture.draw(m_batches[i].vertices, sf::RenderStates(m_batches[i].texture));
     canvas.texture.display();
     canvas.chunk = &chunk;
     chunk.canvas = &canvas;
@@ -202,10 +287,9 @@ bool StillLayersRenderComponent::compose(Chunk& chunk, Canvas& canvas)
 
 std::size_t StillLayersRenderComponent::visibleChunkCount(const sf::View& view) const
 {
-    const sf::FloatRect visible = worldRectOf(view);
-    return static_cast<std::size_t>(std::count_if(
-        m_chunks.begin(), m_chunks.end(),
-        [&visible](const Chunk& chunk) { return sf::FloatRect(chunk.pixels).intersects(visible); }));
+    std::size_t count = 0;
+    forEachChunkIn(worldRectOf(view), [&count](std::size_t) { ++count; });
+    return count;
 }
 
 } // namespace fyr_gd

@@ -42,7 +42,7 @@ public:
     /// game's 800 x 600 touches at most nine.
     static constexpr unsigned DEFAULT_CHUNK_LIMIT = 512;
 
-    /// Takes the tiles of layers (in drawing order; the layers are not kept) and registers in drawLayer with
+    /// Takes copies of layers (in drawing order; the copies share the cells) and registers in drawLayer with
     /// the SpriteManager. The run's area is split evenly into chunks of at most chunkLimit pixels a side
     /// (and never more than the driver's largest texture).
     StillLayersRenderComponent(GameObject& gameObject, sf::RenderWindow& renderWindow, std::string drawLayer,
@@ -58,7 +58,7 @@ public:
     /// The number of chunks drawTo() draws for view.
     std::size_t visibleChunkCount(const sf::View& view) const;
 
-    /// The number of chunks that hold something.
+    /// The number of chunks the run's area is split into.
     std::size_t chunkCount() const { return m_chunks.size(); }
 
     /// The number of canvases made so far: the composed pictures kept at once.
@@ -80,8 +80,6 @@ private:
     struct Chunk
     {
         sf::IntRect pixels;
-        /// The tiles that reach into the chunk, in drawing order.
-        std::vector<Batch> batches;
         /// The canvas that holds the chunk's picture; none while it is not composed.
         Canvas* canvas = nullptr;
         /// The frame that last drew the chunk.
@@ -94,7 +92,13 @@ private:
         Chunk* chunk = nullptr;
     };
 
-    void split(const std::vector<const TileLayer*>& layers, unsigned chunkLimit);
+    void split(unsigned chunkLimit);
+    /// Calls visit(index into m_chunks) for each chunk that overlaps visible, row by row.
+    template <typename Visit> void forEachChunkIn(const sf::FloatRect& visible, Visit visit) const;
+    /// Fills m_batches with the tiles that reach into pixels, layer after layer, each in cell order; a batch
+    /// ends wherever the texture changes, so the order is exactly the tiles' own.
+    void collectTiles(const sf::IntRect& pixels);
+    void addTile(const sf::Sprite& sprite, const sf::IntRect& pixels);
     /// The canvas for a chunk about to be composed while the view shows visible: a new one while fewer exist
     /// than such a view can touch chunks, otherwise the one whose chunk was drawn longest ago.
     Canvas* canvasFor(const sf::FloatRect& visible);
@@ -103,8 +107,14 @@ private:
 
     std::string m_drawLayer;
     Backdrop m_backdrop;
+    std::vector<TileLayer> m_layers;
+    /// The tiles of the chunk being composed; kept so that their arrays are reused.
+    std::vector<Batch> m_batches;
+    std::size_t m_batchesUsed = 0;
     /// The size every canvas is made with: that of the largest chunk.
     sf::Vector2i m_chunkSize;
+    /// Chunks across and down, row by row in m_chunks.
+    sf::Vector2i m_grid;
     std::vector<Chunk> m_chunks;
     /// Pointers, so the chunks' canvas pointers stay valid.
     std::vector<std::unique_ptr<Canvas>> m_canvases;

@@ -5,6 +5,8 @@
 #include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/Graphics/View.hpp>
 
+#include <cstdint>
+
 namespace fyr_gd
 {
 
@@ -18,6 +20,22 @@ void appendQuad(sf::VertexArray& vertices, const sf::Sprite& sprite);
 /// Where corner i (0 .. QUAD_VERTICES - 1, in appendQuad's order) of a quad reads the texture rectangle rect;
 /// a rectangle of negative size is read backwards.
 sf::Vector2f texCoordOf(const sf::IntRect& rect, int i);
+
+/// Tiled keeps a tile's flips in the top bits of its gid; the rest is the gid proper.
+constexpr std::uint32_t TILE_FLIPPED_HORIZONTALLY = 0x80000000u;
+constexpr std::uint32_t TILE_FLIPPED_VERTICALLY = 0x40000000u;
+/// Mirrors the tile along its top-left to bottom-right diagonal.
+constexpr std::uint32_t TILE_FLIPPED_ANTI_DIAGONALLY = 0x20000000u;
+/// Every flag bit, the hexagonal rotation (ignored here) included.
+constexpr std::uint32_t TILE_GID_FLAGS = 0xf0000000u;
+
+/// A sprite of rect of texture whose bottom-left corner stands at corner, stretched to size, flipped as the
+/// flag bits of gid say. Only cells honour the diagonal flip; Tiled's tile objects flip along the axes only.
+sf::Sprite placedTile(const sf::Texture& texture, const sf::IntRect& rect, std::uint32_t gid,
+                      sf::Vector2f corner, sf::Vector2f size, bool diagonalAllowed);
+
+/// The texture rectangle placedTile reads rect with for gid: how an animated tile's frame is shown.
+sf::IntRect placedTileRect(const sf::IntRect& rect, std::uint32_t gid, bool diagonalAllowed);
 
 /// The world rectangle a view shows, also when it is rotated.
 sf::FloatRect worldRectOf(const sf::View& view);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fyr_gd
@@ -19,7 +23,19 @@ struct TileFrame
     int durationMs = 0;
 };
 
-/// One non-empty cell of a tile layer, or one tile object, ready to draw at its world position.
+/// What one tile id shows: a rectangle of a texture and, for an animated tile, the rectangles of its frames,
+/// all unflipped.
+struct TilePicture
+{
+    const sf::Texture* texture = nullptr;
+    sf::IntRect rect;
+    std::vector<TileFrame> frames;
+};
+
+/// The pictures of the tile ids a map's cells show, by gid without its flag bits.
+using TilePalette = std::unordered_map<std::uint32_t, TilePicture>;
+
+/// One tile object or image layer picture (or, for a tool, one cell), ready to draw at its world position.
 struct TileSprite
 {
     /// The cell index in its layer: row * layer width + column (for a tile object, the cell under its
@@ -30,8 +46,10 @@ struct TileSprite
     std::vector<TileFrame> frames;
 };
 
-/// The drawable form of one map layer. The sprites refer to tileset textures they do not own (the
-/// SpriteManager keeps those alive).
+/// The drawable form of one map layer. A tile layer keeps its cells as the numbers Tiled stores, four bytes
+/// a cell, and the sprites of a few cells at a time are made when they are drawn; tile objects and an image
+/// layer's picture are sprites of their own. Copies share the cells. The textures are not owned (the
+/// SpriteManager keeps them alive).
 struct TileLayer
 {
     /// The map layer's name, which is also the draw layer it is drawn in.
@@ -40,8 +58,30 @@ struct TileLayer
     sf::Vector2i layerSize;
     /// The map's tile width and height in pixels.
     sf::Vector2i tileSize;
-    /// One entry per non-empty cell, in cell order.
+    /// Tile objects and image pictures, drawn after the cells, in this order.
     std::vector<TileSprite> tiles;
+    /// One gid per cell, row by row, Tiled's flip bits in its top bits, 0 for an empty cell; every other gid
+    /// has a picture in the palette. Empty for a layer without cells.
+    std::shared_ptr<const std::vector<std::uint32_t>> cells{};
+    std::shared_ptr<const TilePalette> palette{};
+    /// Where the cells are moved to and the colour they are drawn with: the layer's offset and opacity.
+    sf::Vector2f cellOffset{};
+    sf::Color cellColour = sf::Color::White;
+
+    /// The cells' gids, or an empty list.
+    const std::vector<std::uint32_t>& cellGids() const;
+    /// The picture of a non-empty cell's gid.
+    const TilePicture& pictureOf(std::uint32_t gid) const;
+    /// The sprite of non-empty cell index showing picture, as drawing the cell puts it into the world.
+    sf::Sprite cellSprite(int index, std::uint32_t gid, const TilePicture& picture) const;
+    /// The largest side of any picture a cell may show, in pixels: how far a tile may reach beyond the
+    /// bottom-left corner of its cell.
+    int cellReach() const;
+    /// Non-empty cells and tiles: the quads that drawing the whole layer sends.
+    std::size_t tileCount() const;
+    /// Every tile as a sprite of its own, cells first in cell order, then the tiles: what drawing the layer
+    /// tile by tile draws.
+    std::vector<TileSprite> sprites() const;
 };
 
 } // namespace fyr_gd

@@ -50,7 +50,9 @@ TileLayerRenderComponent::TileLayerRenderComponent(GameObject& gameObject, sf::R
     const int columns = std::max(m_tileLayer.layerSize.x, 1);
     const int chunkColumns = (columns + CHUNK_TILES - 1) / CHUNK_TILES;
     const int chunkRows = (std::max(m_tileLayer.layerSize.y, 1) + CHUNK_TILES - 1) / CHUNK_TILES;
-    m_chunks.resize(static_cast<std::size_t>(chunkColumns) * static_cast<std::size_t>(chunkRows));
+    // The tiles' squares are few (tile objects, a picture); a layer of cells only has none.
+    if (!m_tileLayer.tiles.empty())
+        m_chunks.resize(static_cast<std::size_t>(chunkColumns) * static_cast<std::size_t>(chunkRows));
     for (std::size_t t = 0; t < m_tileLayer.tiles.size(); ++t)
     {
         const TileSprite& tile = m_tileLayer.tiles[t];
@@ -73,6 +75,18 @@ TileLayerRenderComponent::TileLayerRenderComponent(GameObject& gameObject, sf::R
         chunk.bounds = firstTile ? tileBounds : unite(chunk.bounds, tileBounds);
     }
     dropEmptyChunks();
+    const std::vector<std::uint32_t>& cells = m_tileLayer.cellGids();
+    if (!cells.empty())
+    {
+        const std::size_t width = static_cast<std::size_t>(columns);
+        const std::size_t rows = (cells.size() + width - 1) / width;
+        m_squareGrid = {chunkColumns, static_cast<int>((rows + CHUNK_TILES - 1) / CHUNK_TILES)};
+        m_keptAt.assign(static_cast<std::size_t>(m_squareGrid.x) * static_cast<std::size_t>(m_squareGrid.y),
+                        NOT_KEPT);
+        m_cellReach = static_cast<float>(m_tileLayer.cellReach()) + 1.f;
+        m_animatedCells = std::any_of(m_tileLayer.palette->begin(), m_tileLayer.palette->end(),
+                                      [](const auto& entry) { return !entry.second.frames.empty(); });
+    }
     EventBus::getInstance().fireEvent(std::make_shared<RenderableCreateEvent>(*this, m_tileLayer.name));
 }
 
@@ -96,16 +110,40 @@ void TileLayerRenderComponent::dropEmptyChunks()
         ++kept;
     }
     m_chunks.resize(kept);
+    m_chunks.shrink_to_fit();
     for (AnimatedTile& animated : m_animatedTiles)
         animated.chunk = newIndex[animated.chunk];
 }
 
+std::int64_t TileLayerRenderComponent::playedMs() const
+{
+    return std::llround(m_playedSeconds * 1000.0);
+}
+
+void TileLayerRenderComponent::showFrames(CellSquare& square, std::int64_t ms)
+{
+    for (AnimatedCell& animated : square.animated)
+    {
+        const std::vector<TileFrame>& frames = animated.picture->frames;
+        animated.frame = frameAt(frames, ms);
+        const sf::IntRect rect = placedTileRect(frames[animated.frame].textureRect, animated.gid, true);
+        sf::VertexArray& vertices = square.batches[animated.batch].vertices;
+        for (int i = 0; i < QUAD_VERTICES; ++i)
+            vertices[animated.firstVertex + static_cast<std::size_t>(i)].texCoords = texCoordOf(rect, i);
+    }
+}
+
 void TileLayerRenderComponent::update(float deltaTime)
 {
-    if (m_animatedTiles.empty())
+    if (m_animatedTiles.empty() && !m_animatedCells)
         return;
     m_playedSeconds += deltaTime;
-    const std::int64_t ms = std::llround(m_playedSeconds * 1000.0);
+    const std::int64_t ms = playedMs();
+    for (CellSquare& square : m_cellSquares)
+        if (std::any_of(square.animated.begin(), square.animated.end(),
+                        [ms](const AnimatedCell& animated)
+                        { return frameAt(animated.picture->frames, ms) != animated.frame; }))
+            showFrames(square, ms);
     for (AnimatedTile& animated : m_animatedTiles)
     {
         const std::vector<TileFrame>& frames = m_tileLayer.tiles[animated.tile].frames;
@@ -126,10 +164,100 @@ void TileLayerRenderComponent::draw()
         drawTo(m_renderWindow);
 }
 
+const TileLayerRenderComponent::CellSquare& TileLayerRenderComponent::cellSquare(std::size_t index) const
+{
+    if (m_keptAt[index] != NOT_KEPT)
+        return m_cellSquares[static_cast<std::size_t>(m_keptAt[index])];
+    CellSquare square;
+    square.index = index;
+    const std::vector<std::uint32_t>& cells = m_tileLayer.cellGids();
+    const int width = std::max(m_tileLayer.layerSize.x, 1);
+    const int firstColumn = static_cast<int>(index % static_cast<std::size_t>(m_squareGrid.x)) * CHUNK_TILES;
+    const int firstRow = static_cast<int>(index / static_cast<std::size_t>(m_squareGrid.x)) * CHUNK_TILES;
+    for (int row = firstRow; row < firstRow + CHUNK_TILES; ++row)
+        for (int column = firstColumn; column < std::min(firstColumn + CHUNK_TILES, width); ++column)
+        {
+            const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                     static_cast<std::size_t>(column);
+            if (cell >= cells.size() || cells[cell] == 0)
+                continue;
+            const TilePicture& picture = m_tileLayer.pictureOf(cells[cell]);
+            auto batch = std::find_if(square.batches.begin(), square.batches.end(),
+                                      [&picture](const Batch& candidate)
+                                      { return candidate.texture == picture.texture; });
+            if (batch == square.batches.end())
+                batch = square.batches.insert(square.batches.end(),
+                                              Batch{picture.texture, sf::VertexArray(sf::Triangles)});
+            if (!picture.frames.empty())
+                square.animated.push_back({static_cast<std::size_t>(batch - square.batches.begin()),
+                                           batch->vertices.getVertexCount(), cells[cell], &picture, 0});
+            appendQuad(batch->vertices, m_tileLayer.cellSprite(static_cast<int>(cell), cells[cell], picture));
+        }
+    showFrames(square, playedMs());
+    m_keptAt[index] = static_cast<std::int32_t>(m_cellSquares.size());
+    ++m_squaresMade;
+    return m_cellSquares.emplace_back(std::move(square));
+}
+
+void TileLayerRenderComponent::dropSquaresOutOfSight(std::size_t shown) const
+{
+    while (m_cellSquares.size() > shown + SPARE_SQUARES)
+    {
+        auto oldest = std::min_element(m_cellSquares.begin(), m_cellSquares.end(),
+                                       [](const CellSquare& a, const CellSquare& b)
+                                       { return a.lastDrawn < b.lastDrawn; });
+        if (oldest->lastDrawn == m_draws)
+            return;
+        m_keptAt[oldest->index] = NOT_KEPT;
+        if (&*oldest != &m_cellSquares.back())
+        {
+            *oldest = std::move(m_cellSquares.back());
+            m_keptAt[oldest->index] = static_cast<std::int32_t>(oldest - m_cellSquares.begin());
+        }
+        m_cellSquares.pop_back();
+    }
+}
+
 template <typename Draw>
 void TileLayerRenderComponent::forEachVisibleBatch(const sf::View& view, Draw draw) const
 {
     const sf::FloatRect visible = worldRectOf(view);
+    ++m_draws;
+    std::size_t shown = 0;
+    if (!m_keptAt.empty())
+    {
+        // A square's tiles stand on its cells' bottom-left corners and reach at most m_cellReach right and
+        // up from there.
+        const double tileWidth = m_tileLayer.tileSize.x;
+        const double tileHeight = m_tileLayer.tileSize.y;
+        const double squareWidth = tileWidth * CHUNK_TILES;
+        const double squareHeight = tileHeight * CHUNK_TILES;
+        const double left = static_cast<double>(visible.left) - m_tileLayer.cellOffset.x;
+        const double top = static_cast<double>(visible.top) - m_tileLayer.cellOffset.y;
+        const auto line = [](double at, int count)
+        { return static_cast<int>(std::clamp(std::floor(at), -1.0, static_cast<double>(count))); };
+        const int firstColumn = std::max(
+            line((left - m_cellReach - (CHUNK_TILES - 1) * tileWidth) / squareWidth, m_squareGrid.x), 0);
+        const int lastColumn =
+            std::min(line((left + visible.width + 1.0) / squareWidth, m_squareGrid.x), m_squareGrid.x - 1);
+        const int firstRow = std::max(line((top - 1.0 - squareHeight) / squareHeight, m_squareGrid.y), 0);
+        const int lastRow =
+            std::min(line((top + visible.height + m_cellReach - tileHeight) / squareHeight, m_squareGrid.y),
+                     m_squareGrid.y - 1);
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (int column = firstColumn; column <= lastColumn; ++column)
+            {
+                const std::size_t index =
+                    static_cast<std::size_t>(row) * static_cast<std::size_t>(m_squareGrid.x) +
+                    static_cast<std::size_t>(column);
+                const CellSquare& square = cellSquare(index);
+                m_cellSquares[static_cast<std::size_t>(m_keptAt[index])].lastDrawn = m_draws;
+                ++shown;
+                for (const Batch& batch : square.batches)
+                    draw(batch);
+            }
+    }
+    dropSquaresOutOfSight(shown);
     for (const Chunk& chunk : m_chunks)
         if (chunk.bounds.intersects(visible))
             for (const Batch& batch : chunk.batches)

@@ -1,7 +1,7 @@
 """Maps that would take the machine are refused with a clear message, and so are maps that are no level: the
-real program, given --map, measures the map before a window opens (a layer of 2048 x 2048 tiles, four of
-4096 x 4096, a map of 4000 x 4000: each a file of a few hundred kilobytes) and exits with status 1 naming
-how large a map may be, at a peak memory far below a gigabyte; an empty file, an isometric map and a map
+real program, given --map, measures the map before a window opens (a layer of 2048 x 2048 tiles with four
+pictures of the largest size, nine layers of 4096 x 4096: each a file of a few hundred kilobytes) and exits
+with status 1 naming how large a map may be, at a peak memory far below a gigabyte; an empty file, an isometric map and a map
 without the player are refused the same way. A level whose pictures are a device that never ends
 (/dev/zero) or a pipe no one writes to plays on without them and names each."""
 
@@ -42,6 +42,23 @@ def with_layers(path, side, layers):
         json.dump(level, f)
 
 
+def with_large_pictures(path, count):
+    """Adds count tilesets to the level at path whose pictures say in their headers that they are of the
+    largest size a picture may have (8192 x 4096); the files hold nothing but the header."""
+    with open(path, encoding="utf-8") as f:
+        level = json.load(f)
+    header = b"\x89PNG\r\n\x1a\n" + (13).to_bytes(4, "big") + b"IHDR" + (8192).to_bytes(4, "big") + (4096).to_bytes(4, "big")
+    for i in range(count):
+        name = f"large{i}.png"
+        with open(os.path.join(os.path.dirname(path), name), "wb") as f:
+            f.write(header)
+        level["tilesets"].append({"firstgid": 1000 + i, "name": name, "image": name, "imagewidth": 8192,
+                                  "imageheight": 4096, "tilewidth": 32, "tileheight": 32, "tilecount": 1,
+                                  "columns": 1})
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(level, f)
+
+
 def peak_kb(args, cwd):
     """The peak resident memory (VmHWM) of one run of the game with args, in kilobytes, with its result."""
     script = ("import os, resource, subprocess, sys\n"
@@ -62,20 +79,19 @@ def check_refusals(root):
     folder = os.path.join(root, "levels")
     bin_folder = os.path.join(root, "bin")
     too_large = "the map is too large to play: its "
-    limit = "a level may take 700 MB: about 1000000 tiles drawn (four full layers of 500 x 500 tiles)"
+    limit = "a level may take 1024 MB: about 134217728 tile layer cells (eight layers of 4096 x 4096 tiles)"
     cases = []
 
     path = maps.write_level(folder, "one-2048.tmj", maps.TEAL)
     with_layers(path, 2048, [filled_layer("Floor", 2048)])
-    cases.append(("one layer of 2048 x 2048", path, [too_large + "4194304 tiles drawn", limit]))
+    with_large_pictures(path, 4)
+    cases.append(("one layer of 2048 x 2048 and four pictures of 8192 x 4096", path,
+                  [too_large + "4194304 tile layer cells", " MB of pictures would take about ", limit]))
 
-    path = maps.write_level(folder, "four-4096.tmj", maps.TEAL)
-    with_layers(path, 4096, [filled_layer(name, 4096) for name in ("Floor", "Background", "Objects", "Top")])
-    cases.append(("four layers of 4096 x 4096", path, [too_large + "67108864 tiles drawn", limit]))
-
-    path = maps.write_level(folder, "wide-4000.tmj", maps.TEAL)
-    with_layers(path, 4000, [filled_layer("Floor", 4000)])
-    cases.append(("a map of 4000 x 4000", path, [too_large + "16000000 tiles drawn", limit]))
+    path = maps.write_level(folder, "nine-4096.tmj", maps.TEAL)
+    with_layers(path, 4096, [filled_layer(f"Floor{i}", 4096) for i in range(9)])
+    cases.append(("nine layers of 4096 x 4096", path,
+                  ["cells together, more than the 134217728 a map may have"]))
 
     path = os.path.join(folder, "empty.tmj")
     open(path, "w").close()

@@ -101,10 +101,10 @@ def check_unpacked(root):
     with open(root.path("usr/share/doc/quagmoor/LEVELS.md"), encoding="utf-8") as f:
         guide = f.read()
     for needed in ("Player0", "Enemy1", "Enemy10", "InputPlayerIdx", "InputEnemyIdx", "Collider", "trans",
-                   "isometric", "infinite", "1000000", "700 MB", "LEVELS.md"):
+                   "isometric", "infinite", "134217728", "1024 MB", "LEVELS.md"):
         play.check(needed.lower() in manual.lower(), f"the manual page does not mention {needed!r}")
-    for needed in ("Player0", "Enemy1", "InputEnemyIdx", "Collider", "trans", "isometric", "1,000,000",
-                   "700 MB", "regular file", "case-sensitive"):
+    for needed in ("Player0", "Enemy1", "InputEnemyIdx", "Collider", "trans", "isometric", "134,217,728",
+                   "1024 MB", "regular file", "case-sensitive"):
         play.check(needed.lower() in guide.lower(), f"the installed LEVELS.md does not mention {needed!r}")
 
     with open(root.path("usr/share/doc/quagmoor/copyright"), encoding="utf-8") as f:
