@@ -17,6 +17,9 @@ namespace
 {
 const char* const BACKGROUND_FILE = "../assets/Screens/Test.jpg";
 const char* const PROMPT = "Press space to start";
+// Shown in the prompt's place from the frame Space is pressed: a large level takes a while to load, and
+// the window keeps the last picture drawn until the run's first frame.
+const char* const LOADING = "Loading";
 // How far the middle of the prompt lies below the centre of the view.
 constexpr float PROMPT_OFFSET = 250.f;
 } // namespace
@@ -28,6 +31,7 @@ MenuState::~MenuState() = default;
 void MenuState::init()
 {
     ProfileScope scope("fyr_gd::MenuState::init");
+    showText(PROMPT);
     if (m_isInit)
         return;
 
@@ -77,7 +81,17 @@ void MenuState::update(float)
     ProfileScope scope("fyr_gd::MenuState::update");
     m_game->getWindow().setView(m_view);
     if (InputManager::getInstance().isKeyPressed("Select", 0))
+    {
         m_gameStateManager->setState("MainState");
+        showText(LOADING);
+    }
+}
+
+void MenuState::showText(const char* text)
+{
+    m_text.setString(text);
+    const sf::FloatRect textBounds = m_text.getLocalBounds();
+    m_text.setOrigin(textBounds.width * 0.5f, textBounds.height * 0.5f - PROMPT_OFFSET);
 }
 
 void MenuState::draw()

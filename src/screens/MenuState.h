@@ -22,19 +22,23 @@ public:
     MenuState(GameStateManager* gameStateManager, Game* game);
     ~MenuState() override;
 
-    /// Until it has once succeeded: loads the picture, the font and the music, lays them out around the
-    /// centre of the window's current view and keeps that view. A missing picture or font is reported on
-    /// sf::err() and retried at the next entry.
+    /// Shows the prompt. Until it has once succeeded: loads the picture, the font and the music, lays them
+    /// out around the centre of the window's current view and keeps that view. A missing picture or font is
+    /// reported on sf::err() and retried at the next entry.
     void init() override;
     /// Stops the music and empties the GUI.
     void exit() override;
-    /// Restores the menu's view (the gameplay camera moves it) and requests "MainState" on "Select".
+    /// Restores the menu's view (the gameplay camera moves it) and requests "MainState" on "Select"; from
+    /// then on the prompt reads "Loading" until the menu is entered again, so the frame drawn before the
+    /// level loads shows that it is loading.
     void update(float deltaTime) override;
     /// Draws the picture, then the prompt.
     void draw() override;
 
 private:
     friend class MenuStateTestAccess;
+    /// Puts text in the prompt's place, its middle PROMPT_OFFSET below the centre of the view.
+    void showText(const char* text);
 
     sf::Text m_text;
     sf::Font m_font;
