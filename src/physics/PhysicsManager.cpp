@@ -166,7 +166,12 @@ void PhysicsManager::shutdown()
 
 void PhysicsManager::dropWorld()
 {
-    if (static_cast<std::size_t>(s_world->GetBodyCount()) != m_bodies.size() + m_stillIndex.size())
+    // Only a world whose every body is one of this manager's may go: another party's would be left dangling.
+    const auto hasBody = [](const RigidBodyComponent* component)
+    { return component != nullptr && component->getB2Body() != nullptr; };
+    const auto held = std::count_if(m_bodies.begin(), m_bodies.end(), hasBody) +
+                      std::count_if(m_stillBodies.begin(), m_stillBodies.end(), hasBody);
+    if (s_world->GetBodyCount() != held)
         return;
     for (RigidBodyComponent* component : m_bodies)
         component->abandonBody();
