@@ -9,8 +9,11 @@ starts the next run; so the script always plays. Then the window is closed as a 
 the floor program (bench/floor.cpp) runs three times in the same X server: with one window-sized quad per drawn
 tile layer of the map (what drawing the layers one by one costs), with one quad (the least a frame that fills
 the window can cost), and with one quad out of a picture the size of the level (the least a frame costs that
-shows the level from pictures of it, as the game draws its ground). The figures go to
-bench/results/latest.json and the frame times over the run to bench/results/latest.png.
+shows the level from pictures of it, as the game draws its ground). Last comes the scale table
+(bench/scale_table.py): the shipped level beside itself repeated to 256 x 256, 1024 x 1024 and 4096 x 4096
+tiles, each started, walked about for 8 seconds and closed. The figures go to bench/results/latest.json, the
+frame times over the run to bench/results/latest.png and the scale table's figures against the number of cells
+to bench/results/latest-scale.png.
 """
 
 import argparse
@@ -18,7 +21,7 @@ import json
 import os
 import subprocess
 import sys
-import threading
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -26,6 +29,8 @@ SOURCE = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
 import quagmoor_e2e as e2e  # noqa: E402
 import summary  # noqa: E402
+import scale_table  # noqa: E402
+from scale_table import PeakMemory  # noqa: E402
 
 # (keys held, seconds, seconds into the step at which to dash or None); 30 seconds in all.
 SCRIPT = [
@@ -44,35 +49,6 @@ DRAW_LAYERS = ("Floor", "Background", "Objects", "GameObjects", "Top")
 # Game over the floor of one quad per tile layer, and over the floor of one quad (with peak memory).
 TARGETS = {"p50": 1.5, "p99": 2.5}
 ONE_QUAD_TARGETS = {"p50": 1.3, "p99": 2.0, "peak_memory": 1.25}
-
-
-class PeakMemory:
-    """Polls a process's VmHWM (peak resident set) until stopped; the largest value seen, in KiB."""
-
-    def __init__(self, pid, interval=0.2):
-        self.pid, self.interval, self.peak_kib = pid, interval, 0
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-
-    def sample(self):
-        try:
-            with open(f"/proc/{self.pid}/status", encoding="ascii") as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        self.peak_kib = max(self.peak_kib, int(line.split()[1]))
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-
-    def _run(self):
-        while not self._stop.wait(self.interval):
-            self.sample()
-
-    def stop(self):
-        self.sample()
-        self._stop.set()
-        self._thread.join()
-        return self.peak_kib / 1024.0
 
 
 def drawn_tile_layers():
@@ -235,13 +211,20 @@ def main():
         "machine": {"cpus": os.cpu_count(), "loadavg_before": [round(x, 2) for x in loadavg_before],
                     "loadavg_after": [round(x, 2) for x in os.getloadavg()]},
     }
+    with tempfile.TemporaryDirectory(prefix="quagmoor-scale-") as maps:
+        results["scale"] = scale_table.run(e2e, os.path.join(build_dir, "quagmoor"), maps)
     with open(os.path.join(args.results, "latest.json"), "w", encoding="utf-8") as f:
         json.dump(results, f, indent=2)
         f.write("\n")
     write_plot(args.results, [f for f in summary.frames(runtime) if f.is_gameplay()], summary.frames(floor_events),
                summary.frames(one_quad_events), summary.frames(picture_events))
+    scale_table.write_plot(args.results, results["scale"])
     print(report(results))
-    print(f"written: {os.path.join(args.results, 'latest.json')}, {os.path.join(args.results, 'latest.png')}")
+    print("scale table (the shipped level repeated; bytes per cell: peak memory beyond the shipped level's over the "
+          "cells beyond its own):")
+    print(summary.scale_report(results["scale"]))
+    print(f"written: {os.path.join(args.results, 'latest.json')}, {os.path.join(args.results, 'latest.png')}, "
+          f"{os.path.join(args.results, 'latest-scale.png')}")
     return 0
 
 

@@ -144,3 +144,50 @@ def ratios(game, floor):
 def frame_series(frame_list, origin_us):
     """(seconds since origin, frame ms) per frame, for the plot."""
     return [((f.start_us - origin_us) / 1e6, f.ms) for f in frame_list]
+
+
+MAIN_EXIT = "fyr_gd::MainState::exit"
+
+
+def summarise_scale_run(runtime_events):
+    """The figures of one run of the scale table: the level start, the frames of play and the run's close."""
+    play = [f for f in frames(runtime_events) if f.is_gameplay()]
+    figures = {"main_state_init_ms": median_or_none(durations_ms(runtime_events, MAIN_INIT)),
+               "load_tile_map_ms": median_or_none(durations_ms(runtime_events, LOAD_TILE_MAP)),
+               "main_state_exit_ms": median_or_none(durations_ms(runtime_events, MAIN_EXIT)),
+               "gameplay_frames": len(play)}
+    if play:
+        figures["frame_ms"] = frame_stats([f.ms for f in play])
+    return figures
+
+
+def add_bytes_per_cell(rows):
+    """Sets each measured row's "bytes_per_cell": the peak memory it takes beyond the first row's (the
+    shipped level), over the cells it has beyond it. None for the first row, refused maps, and maps no larger."""
+    base = rows[0] if rows and not rows[0].get("refused") else None
+    for row in rows:
+        row["bytes_per_cell"] = None
+        if base is None or row is base or row.get("refused") or row["cells"] <= base["cells"]:
+            continue
+        extra_bytes = (row["peak_memory_mib"] - base["peak_memory_mib"]) * 1024 * 1024
+        row["bytes_per_cell"] = extra_bytes / (row["cells"] - base["cells"])
+
+
+def scale_report(rows):
+    """The scale table as Markdown, one row a map; a refused map shows its reason instead of figures."""
+    def number(value, digits=1):
+        return "n/a" if value is None else f"{value:.{digits}f}"
+
+    lines = ["| map | cells | level start ms | peak memory MiB | bytes per cell | frame ms p50 / p99 "
+             "| close ms (run / window) |",
+             "| --- | ---: | ---: | ---: | ---: | ---: | ---: |"]
+    for row in rows:
+        if row.get("refused"):
+            lines.append(f"| {row['map']} | {row['cells']} | refused: {row['reason']} | | | | |")
+            continue
+        frame = row.get("frame_ms", {})
+        lines.append(f"| {row['map']} | {row['cells']} | {number(row['main_state_init_ms'])} "
+                     f"| {number(row['peak_memory_mib'])} | {number(row['bytes_per_cell'])} "
+                     f"| {number(frame.get('p50'), 2)} / {number(frame.get('p99'), 2)} "
+                     f"| {number(row['main_state_exit_ms'])} / {number(row['close_request_ms'])} |")
+    return "\n".join(lines)

@@ -105,6 +105,26 @@ class SummaryTest(unittest.TestCase):
         self.assertEqual(summary.frame_series(summary.frames(floor_events), 1000),
                          [(-0.001, 1.0), (0.0, 1.0), (0.001, 2.0)])
 
+    def test_a_scale_run_gives_its_start_frames_of_play_and_close(self):
+        runtime = summary.read_trace(self.write("runtime.json", trace_text(RUNTIME)))
+        result = summary.summarise_scale_run(runtime)
+        self.assertEqual(result["main_state_init_ms"], 45.0)
+        self.assertEqual(result["load_tile_map_ms"], 40.0)
+        self.assertEqual(result["main_state_exit_ms"], 7.0)
+        self.assertEqual(result["gameplay_frames"], 4)
+        self.assertEqual(result["frame_ms"]["p50"], 2.0)
+
+    def test_bytes_per_cell_count_what_a_map_takes_beyond_the_shipped_level(self):
+        rows = [{"map": "shipped", "cells": 5000, "peak_memory_mib": 100.0, "refused": False},
+                {"map": "larger", "cells": 5000 + 1024 * 1024, "peak_memory_mib": 116.0, "refused": False},
+                {"map": "refused", "cells": 10 ** 8, "refused": True, "reason": "too large"}]
+        summary.add_bytes_per_cell(rows)
+        self.assertEqual([r["bytes_per_cell"] for r in rows], [None, 16.0, None])
+        table = summary.scale_report([dict(r, main_state_init_ms=1.0, main_state_exit_ms=2.0, close_request_ms=3.0)
+                                      for r in rows])
+        self.assertIn("| larger | 1053576 | 1.0 | 116.0 | 16.0 | n/a / n/a | 2.0 / 3.0 |", table)
+        self.assertIn("| refused | 100000000 | refused: too large |", table)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fyr_gd::PowerUpManager::getInstance().m_powerUps.clear();
     const std::size_t builtCount = built.size();
     built.clear();
-    require(physics.getBodies().size() == builtCount,
+    // The walls' bodies are kept apart from the ones walked each frame.
+    require(physics.getBodies().size() + physics.getStillBodyCount() == builtCount,
             "the level keeps every object it built, empty and repeated names included");
     objects.shutdown();
     sprites.shutdown();

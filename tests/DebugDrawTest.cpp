@@ -62,6 +62,15 @@ void frameWithKey(bool down)
     DebugDraw::getInstance().update();
 }
 
+/// Releasing F1 turns the debug drawing on, as in the game.
+void turnOn()
+{
+    fyr_gd::InputManager::getInstance().bind("debugdraw", sf::Keyboard::F1);
+    frameWithKey(true);
+    frameWithKey(false);
+    ASSERT_TRUE(DebugDraw::getInstance().isEnabled());
+}
+
 } // namespace
 
 TEST(DebugDraw, ReleasingF1TogglesAndTwiceLeavesItOff)
@@ -108,7 +117,7 @@ TEST(DebugDraw, QueueIsDrawnOnlyWhenEnabledAndEmptiedEveryFrame)
     EXPECT_EQ(frame(), sf::Color(50, 50, 50));
 }
 
-TEST(DebugDraw, EachOneFixtureBodyQueuesFourDrawablesPerFrame)
+TEST(DebugDraw, WhileOnEachOneFixtureBodyQueuesFourDrawablesPerFrameAndNoneWhileOff)
 {
     fyr_gd::PhysicsManager manager;
     manager.init();
@@ -116,7 +125,10 @@ TEST(DebugDraw, EachOneFixtureBodyQueuesFourDrawablesPerFrame)
     auto wall = makeBoxObject({"Wall", 0, 300, 400, 16});
     auto& shapes = DebugDraw::getInstance().getShapes();
     ASSERT_FALSE(DebugDraw::getInstance().isEnabled());
+    manager.update(0.0f);
+    EXPECT_TRUE(shapes.empty()) << "the shapes of a drawing that is off are built for nothing";
 
+    turnOn();
     manager.update(0.0f);
     EXPECT_EQ(shapes.size(), 8u);
     // Box, bounding box, red axis, green axis, for each body in turn.
@@ -128,6 +140,23 @@ TEST(DebugDraw, EachOneFixtureBodyQueuesFourDrawablesPerFrame)
     manager.update(0.0f);
     EXPECT_EQ(shapes.size(), 16u) << "nobody emptied the queue in between";
     player.reset();
+    wall.reset();
+    manager.shutdown();
+}
+
+TEST(DebugDraw, StillBodiesShowTheirShapesOnlyWhileOn)
+{
+    fyr_gd::PhysicsManager manager;
+    manager.init();
+    auto wall = makeBoxObject({"Wall", 0, 300, 400, 16, b2_staticBody, false, true});
+    auto& shapes = DebugDraw::getInstance().getShapes();
+    manager.update(0.0f);
+    EXPECT_TRUE(shapes.empty());
+
+    turnOn();
+    manager.update(0.0f);
+    ASSERT_EQ(shapes.size(), 4u);
+    EXPECT_EQ(shapeAt<sf::ConvexShape>(0).getPosition(), sf::Vector2f(0, 300));
     wall.reset();
     manager.shutdown();
 }
@@ -279,6 +308,7 @@ TEST(DebugDraw, BodyDrawablesOfAnEmptiedQueueAreFilledAgainInTheNextFrame)
     auto& debugDraw = DebugDraw::getInstance();
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(8, 8));
+    turnOn();
 
     manager.update(0.0f);
     ASSERT_EQ(debugDraw.getShapes().size(), 4u);

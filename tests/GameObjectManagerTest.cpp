@@ -168,6 +168,36 @@ TEST(GameObjectManager, InactiveObjectIsSkippedAndResumesWhenActivated)
     EXPECT_EQ(powerUp.component->updateCount(), 1);
 }
 
+TEST(GameObjectManager, StillObjectsAreNeverWalkedYetStayInTheLevelInOrder)
+{
+    Log log;
+    GameObjectManager manager;
+    auto knight = recorded("Enemy1", log);
+    auto wall = recorded("Wall1", log);
+    auto otherWall = recorded("Wall1", log);
+    wall.object->setStill(true);
+    otherWall.object->setStill(true);
+    manager.addLevelObject(knight.object);
+    manager.addLevelObject(wall.object);
+    manager.addLevelObject(otherWall.object);
+
+    manager.update(0.1f);
+    manager.update(0.1f);
+    EXPECT_EQ(knight.component->updateCount(), 2);
+    EXPECT_EQ(wall.component->updateCount(), 0);
+    EXPECT_EQ(otherWall.component->updateCount(), 0);
+    EXPECT_EQ(manager.getGameObject("Wall1"), otherWall.object);
+
+    // Released with the level, in the order they were added.
+    log.clear();
+    const std::weak_ptr<GameObject> firstWall = wall.object;
+    for (Recorded* held : {&knight, &wall, &otherWall})
+        *held = {};
+    manager.shutdown();
+    EXPECT_EQ(log, (Log{"Enemy1.destroyed", "Wall1.destroyed", "Wall1.destroyed"}));
+    EXPECT_TRUE(firstWall.expired());
+}
+
 TEST(GameObjectManager, SecondObjectWithTheSameIdReplacesTheFirst)
 {
     Log log;

@@ -86,19 +86,33 @@ TEST(MenuState, MusicPlaysOnTheFirstVisitOnly)
     EXPECT_EQ(Access::music(menu).getStatus(), sf::Music::Stopped);
 }
 
-TEST(MenuState, SelectStartsTheGameInTheNextFrameOnce)
+TEST(MenuState, SelectShowsLoadingThenStartsTheGameInTheNextFrameOnce)
 {
     ScreenRig rig;
-    const auto game =
-        rig.enter("MenuState", std::make_shared<MenuState>(&rig.manager, &rig.game), "MainState");
+    const auto menu = std::make_shared<MenuState>(&rig.manager, &rig.game);
+    const auto game = rig.enter("MenuState", menu, "MainState");
     EXPECT_EQ(game->m_inits, 0);
+    const sf::Text& text = Access::text(*menu);
+    EXPECT_EQ(text.getString(), "Press space to start");
 
     ScreenRig::pressKey("Select", sf::Keyboard::Space);
     rig.manager.update(0.016f);
     EXPECT_EQ(game->m_inits, 0) << "the switch waits for the next frame";
+    // This frame is drawn before the next one loads the level: it says so in the prompt's place.
+    EXPECT_EQ(text.getString(), "Loading");
+    const sf::FloatRect local = text.getLocalBounds();
+    EXPECT_FLOAT_EQ(text.getOrigin().x, local.width * 0.5f);
+    EXPECT_FLOAT_EQ(text.getOrigin().y, local.height * 0.5f - 250.f);
+    EXPECT_EQ(text.getPosition(), sf::Vector2f(400.f, 300.f));
     ScreenRig::nextInputFrame();
     rig.manager.update(0.016f);
     EXPECT_EQ(game->m_inits, 1);
+
+    // Back on the title screen, the prompt is there again.
+    rig.manager.setState("MenuState");
+    ScreenRig::nextInputFrame();
+    rig.manager.update(0.016f);
+    EXPECT_EQ(text.getString(), "Press space to start");
 }
 
 TEST(MenuState, SpaceHeldSinceBeforeTheMenuStartsNothingUntilItIsPressedAnew)

@@ -216,6 +216,82 @@ TEST(PhysicsManager, ShutdownAfterTheRunLeavesAnEmptyWorldAndEmptyLists)
     EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
 }
 
+TEST(PhysicsManager, StillBodiesAreNotWalkedYetBlockAndLeaveWhenTheirObjectGoes)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto player = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+    auto wall = makeBoxObject({"Wall", 0, 64, 400, 16, b2_staticBody, false, true});
+    auto shrine = makeBoxObject({"Trigger", 300, 300, 32, 32, b2_staticBody, true});
+    EXPECT_EQ(manager.getBodies().size(), 2u) << "only the player and the shrine are walked";
+    EXPECT_EQ(manager.getStillBodyCount(), 1u);
+    // A still object's place is never written back from its body; a static one's that is not still is.
+    wall->setPosition(7, 7);
+    shrine->setPosition(7, 7);
+    manager.update(1.0f / 60.0f);
+    EXPECT_EQ(wall->getPosition(), sf::Vector2f(7, 7));
+    EXPECT_NEAR(shrine->getPosition().x, 300.f, 0.01f);
+    EXPECT_NEAR(shrine->getPosition().y, 300.f, 0.01f);
+
+    // The player falls onto the wall and stays on it: the wall takes part in the world as before.
+    bodyOf(*player)->SetLinearVelocity({0, 5});
+    for (int frame = 0; frame < 120; ++frame)
+        manager.update(1.0f / 60.0f);
+    EXPECT_NEAR(player->getPosition().y, 32.f, 1.f);
+
+    wall.reset();
+    EXPECT_EQ(manager.getStillBodyCount(), 0u);
+    PhysicsManager::runQueuedActions();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 2);
+    player.reset();
+    shrine.reset();
+    manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, DroppingTheWorldLetsEveryObjectGoOfItsBodyAtOnce)
+{
+    PhysicsManager manager;
+    manager.init();
+    auto player = makeBoxObject({"Player0", 0, 0, 32, 32, b2_dynamicBody});
+    auto wall = makeBoxObject({"Wall", 0, 64, 400, 16, b2_staticBody, false, true});
+    manager.update(1.0f / 60.0f);
+    PhysicsManager::queueSetTransform(bodyOf(*player), {50, 50}, 0.0f);
+    const b2World* runWorld = PhysicsManager::getWorld().get();
+
+    manager.dropWorld();
+    EXPECT_NE(PhysicsManager::getWorld().get(), runWorld);
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+    EXPECT_EQ(bodyOf(*player), nullptr);
+    EXPECT_EQ(bodyOf(*wall), nullptr);
+    EXPECT_TRUE(manager.getBodies().empty());
+    EXPECT_EQ(manager.getStillBodyCount(), 0u);
+    // The queued move named a body of the old world: it is gone with it.
+    PhysicsManager::runQueuedActions();
+    player.reset();
+    wall.reset();
+    manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
+TEST(PhysicsManager, AWorldWithBodiesOfOthersIsNotDropped)
+{
+    auto before = makeBoxObject({"Before", 0, 0});
+    PhysicsManager manager;
+    manager.init();
+    auto wall = makeBoxObject({"Wall", 0, 64, 400, 16, b2_staticBody, false, true});
+    const b2World* world = PhysicsManager::getWorld().get();
+
+    manager.dropWorld();
+    EXPECT_EQ(PhysicsManager::getWorld().get(), world);
+    EXPECT_NE(bodyOf(*wall), nullptr);
+    EXPECT_EQ(manager.getStillBodyCount(), 1u);
+    wall.reset();
+    before.reset();
+    manager.shutdown();
+    EXPECT_EQ(PhysicsManager::getWorld()->GetBodyCount(), 0);
+}
+
 TEST(PhysicsManager, ShutdownTakesOutBodiesOfObjectsStillHeld)
 {
     PhysicsManager manager;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 
 namespace fyr_gd::level_rules
@@ -39,13 +40,19 @@ std::string label(const tson::Object& object)
     return "Object \"" + object.getName() + "\" (ID " + std::to_string(object.getId()) + ")";
 }
 
-/// The known word that text equals in all but letter case, or an empty text.
+/// The known word that text equals in all but letter case, or an empty text. Asked of every object of a
+/// map, so the words are lowered once.
 template <typename Words> std::string caseTwin(const std::string& text, const Words& words)
 {
-    for (const auto& word : words)
-        if (text != word && lowered(text) == lowered(word))
-            return std::string(word);
-    return {};
+    static const std::map<std::string, std::string> LOWERED = [&words]
+    {
+        std::map<std::string, std::string> byLowered;
+        for (const auto& word : words)
+            byLowered.emplace(lowered(std::string(word)), std::string(word));
+        return byLowered;
+    }();
+    const auto twin = LOWERED.find(lowered(text));
+    return twin == LOWERED.end() || twin->second == text ? std::string() : twin->second;
 }
 
 bool isPlayer(const tson::Object& object)

@@ -231,6 +231,8 @@ std::shared_ptr<GameObject> createSpriteObject(const tson::Object& object, const
 std::shared_ptr<GameObject> createColliderObject(const tson::Object& object)
 {
     auto gameObject = createPlacedObject(object);
+    // A wall never changes: neither the object manager nor the physics manager walks it each frame.
+    gameObject->setStill(true);
     addBody(*gameObject, object.getSize(), b2_staticBody, 0.0f, false);
     return finish(std::move(gameObject));
 }

@@ -33,6 +33,32 @@ bool startsAsXml(const std::string& text)
     return at < text.size() && text[at] == '<';
 }
 
+/// The most brackets ([ and {) open at once outside strings. For valid JSON no value lies deeper than that.
+int bracketDepth(const std::string& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+            deepest = std::max(deepest, ++depth);
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return deepest;
+}
+
 } // namespace
 
 std::string readTiledFile(const std::filesystem::path& path, const std::string& kind, std::uintmax_t maxBytes)
@@ -67,17 +93,21 @@ TiledDocument parseTiledText(const std::string& text, const std::string& name, i
 Json parseTiledJson(const std::string& text, const std::string& name, int maxDepth)
 {
     // Reading a kept JSON value back as text recurses once per level, so deeper documents are refused before
-    // they can exhaust the stack; their deep parts are not even built.
+    // they can exhaust the stack; their deep parts are not even built. Watching the depth slows the parser
+    // down by half, so a text whose brackets never nest deeper than that is parsed without the watch.
     bool tooDeep = false;
     Json json;
     try
     {
-        json = Json::parse(text,
-                           [&tooDeep, maxDepth](int depth, Json::parse_event_t, Json&)
-                           {
-                               tooDeep = tooDeep || depth > maxDepth;
-                               return depth <= maxDepth;
-                           });
+        if (bracketDepth(text) <= maxDepth)
+            json = Json::parse(text);
+        else
+            json = Json::parse(text,
+                               [&tooDeep, maxDepth](int depth, Json::parse_event_t, Json&)
+                               {
+                                   tooDeep = tooDeep || depth > maxDepth;
+                                   return depth <= maxDepth;
+                               });
     }
     catch (const Json::parse_error& error)
     {

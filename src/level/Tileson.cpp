@@ -68,15 +68,16 @@ std::int64_t integer(const Json& object, const char* key, const std::string& whe
 int pixels(const Json& object, const char* key, const std::string& where, bool isSize)
 {
     const Json& value = member(object, key, where);
-    const std::string name = where + ": \"" + key + "\"";
+    // Built only for a message: every object of a map passes here four times.
+    const auto name = [&where, key]() { return where + ": \"" + key + "\""; };
     if (!value.is_number())
-        fail(ParseStatus::ParseError, name + " is not a number");
+        fail(ParseStatus::ParseError, name() + " is not a number");
     const double number = value.get<double>();
     constexpr double LIMIT = std::numeric_limits<int>::max();
     if (!std::isfinite(number) || number > LIMIT || number < -LIMIT)
-        fail(ParseStatus::ParseError, name + " is out of range");
+        fail(ParseStatus::ParseError, name() + " is out of range");
     if (isSize && number < 0)
-        fail(ParseStatus::ParseError, name + " is negative");
+        fail(ParseStatus::ParseError, name() + " is negative");
     return static_cast<int>(number);
 }
 
@@ -87,12 +88,12 @@ double optionalNumber(const Json& object, const char* key, const std::string& wh
     const auto it = object.find(key);
     if (it == object.end())
         return fallback;
-    const std::string name = where + ": \"" + key + "\"";
+    const auto name = [&where, key]() { return where + ": \"" + key + "\""; };
     if (!it->is_number())
-        fail(ParseStatus::ParseError, name + " is not a number");
+        fail(ParseStatus::ParseError, name() + " is not a number");
     const double number = it->get<double>();
     if (!std::isfinite(number) || number < low || number > high)
-        fail(ParseStatus::ParseError, name + " is out of range");
+        fail(ParseStatus::ParseError, name() + " is out of range");
     return number;
 }
 

@@ -40,6 +40,12 @@ public:
     bool isActive() const { return m_isActive; }
     void setActive(bool active) { m_isActive = active; }
 
+    /// A still object never changes by itself (a wall): its manager never walks it in an update, so it costs
+    /// nothing per frame, and the physics manager never copies its body's pose back. Set it before the
+    /// object gets its body and is announced; a still object is never updated nor checked for a deletion
+    /// mark.
+    bool isStill() const { return m_isStill; }
+    void setStill(bool still) { m_isStill = still; }
     /// A marked object is dropped by its GameObjectManager at the end of the manager's next update.
     bool isMarkedForDelete() const { return m_isMarkedForDelete; }
     void markForDelete() { m_isMarkedForDelete = true; }
@@ -79,6 +85,7 @@ private:
     std::string m_id;
     bool m_isMarkedForDelete = false;
     bool m_isActive = true;
+    bool m_isStill = false;
     std::vector<std::shared_ptr<IComponent>> m_componentList;
 
 public:

@@ -38,7 +38,7 @@ void GameObjectManager::update(float deltaTime)
     // meanwhile stays alive until the walk is over. The snapshot's storage is kept for the next frame; an
     // update started from inside this one finds it taken and uses its own.
     std::vector<std::shared_ptr<GameObject>> walk = std::move(m_walk);
-    walk.assign(m_inOrder.begin(), m_inOrder.end());
+    walk.assign(m_updated.begin(), m_updated.end());
 
     std::vector<std::shared_ptr<GameObject>> toRemove;
     for (const auto& gameObject : walk)
@@ -71,6 +71,7 @@ void GameObjectManager::shutdown()
     // every run.
     auto released = std::move(m_inOrder);
     m_inOrder.clear();
+    m_updated.clear();
     m_gameObjects.clear();
     m_sameIdObjects.clear();
     m_levelObjects.clear();
@@ -99,7 +100,7 @@ void GameObjectManager::addGameObject(const std::shared_ptr<GameObject>& gameObj
     m_gameObjects[gameObject->getId()] = gameObject;
     if (!wasHeld)
     {
-        m_inOrder.push_back(gameObject);
+        appendOrder(gameObject);
     }
 }
 
@@ -112,7 +113,7 @@ void GameObjectManager::addLevelObject(const std::shared_ptr<GameObject>& gameOb
     m_gameObjects[gameObject->getId()] = gameObject;
     if (!wasHeld)
     {
-        m_inOrder.push_back(gameObject);
+        appendOrder(gameObject);
     }
 }
 
@@ -158,14 +159,26 @@ void GameObjectManager::removeGameObject(const std::shared_ptr<GameObject>& game
     forgetOrder(gameObject.get());
 }
 
+void GameObjectManager::appendOrder(const std::shared_ptr<GameObject>& gameObject)
+{
+    m_inOrder.push_back(gameObject);
+    if (!gameObject->isStill())
+    {
+        m_updated.push_back(gameObject);
+    }
+}
+
 void GameObjectManager::forgetOrder(const GameObject* gameObject)
 {
-    const auto it = std::find_if(m_inOrder.begin(), m_inOrder.end(),
-                                 [gameObject](const std::shared_ptr<GameObject>& held)
-                                 { return held.get() == gameObject; });
-    if (it != m_inOrder.end())
+    for (auto* list : {&m_inOrder, &m_updated})
     {
-        m_inOrder.erase(it);
+        const auto it = std::find_if(list->begin(), list->end(),
+                                     [gameObject](const std::shared_ptr<GameObject>& held)
+                                     { return held.get() == gameObject; });
+        if (it != list->end())
+        {
+            list->erase(it);
+        }
     }
 }
 

@@ -33,9 +33,9 @@ public:
     void init();
 
     /// Updates every active object that is not marked for deletion, in the order the objects were first
-    /// added, then removes the marked ones. Objects may be added or removed from inside an update: the walk
-    /// goes over the objects registered when it started, skips those removed meanwhile, and new ones are
-    /// updated from the next frame on.
+    /// added, then removes the marked ones. Still objects (GameObject::isStill) are not walked at all.
+    /// Objects may be added or removed from inside an update: the walk goes over the objects registered when
+    /// it started, skips those removed meanwhile, and new ones are updated from the next frame on.
     void update(float deltaTime);
 
     /// Releases the manager's references to all objects, then ends its subscriptions.
@@ -68,7 +68,9 @@ private:
 
     /// Whether the object is still one of the level's, as update() must skip objects removed meanwhile.
     bool holds(const std::shared_ptr<GameObject>& gameObject) const;
-    /// Takes the object out of m_inOrder, if it is there.
+    /// Appends the object to m_inOrder, and to m_updated unless it is still.
+    void appendOrder(const std::shared_ptr<GameObject>& gameObject);
+    /// Takes the object out of m_inOrder and m_updated, if it is there.
     void forgetOrder(const GameObject* gameObject);
 
     std::unordered_map<std::string, std::shared_ptr<GameObject>> m_gameObjects;
@@ -76,8 +78,10 @@ private:
     std::unordered_map<const GameObject*, std::shared_ptr<GameObject>> m_sameIdObjects;
     /// The objects added with addLevelObject and still held, found by address.
     std::unordered_set<const GameObject*> m_levelObjects;
-    /// Every object held, by id or beside another, in the order it was first added: the update order.
+    /// Every object held, by id or beside another, in the order it was first added: the release order.
     std::vector<std::shared_ptr<GameObject>> m_inOrder;
+    /// The objects of m_inOrder that are not still, in the same order: the update order.
+    std::vector<std::shared_ptr<GameObject>> m_updated;
     /// Storage for the snapshot that update() walks, kept so a frame does not allocate it anew.
     std::vector<std::shared_ptr<GameObject>> m_walk;
     std::vector<ListenerId> m_listeners;

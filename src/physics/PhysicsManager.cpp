@@ -4,6 +4,7 @@
 #include "objects/Events.h"
 #include "objects/GameObject.h"
 #include "physics/ColliderComponent.h"
+#include "physics/DebugDraw.h"
 #include "physics/PhysicsUnits.h"
 #include "physics/RigidBodyComponent.h"
 
@@ -54,8 +55,18 @@ void PhysicsManager::init()
 
     auto& bus = EventBus::getInstance();
     m_listenerIds.push_back(bus.addListener(
-        RigidBodyCreateEvent::Type, [this](std::shared_ptr<IEvent> event)
-        { m_bodies.push_back(&std::static_pointer_cast<RigidBodyCreateEvent>(event)->getData()); }));
+        RigidBodyCreateEvent::Type,
+        [this](std::shared_ptr<IEvent> event)
+        {
+            RigidBodyComponent& body = std::static_pointer_cast<RigidBodyCreateEvent>(event)->getData();
+            if (body.getGameObject().isStill())
+            {
+                m_stillIndex.emplace(&body, m_stillBodies.size());
+                m_stillBodies.push_back(&body);
+            }
+            else
+                m_bodies.push_back(&body);
+        }));
     m_listenerIds.push_back(
         bus.addListener(RigidBodyDestroyEvent::Type, [this](std::shared_ptr<IEvent> event)
                         { forgetBody(std::static_pointer_cast<RigidBodyDestroyEvent>(event)->getData()); }));
@@ -63,6 +74,13 @@ void PhysicsManager::init()
 
 void PhysicsManager::forgetBody(RigidBodyComponent& component)
 {
+    if (const auto still = m_stillIndex.find(&component); still != m_stillIndex.end())
+    {
+        component.releaseBody();
+        m_stillBodies[still->second] = nullptr;
+        m_stillIndex.erase(still);
+        return;
+    }
     const auto it = std::find(m_bodies.begin(), m_bodies.end(), &component);
     if (it == m_bodies.end())
         return;
@@ -117,6 +135,10 @@ void PhysicsManager::update(float deltaTime)
         if (i < m_bodies.size() && m_bodies[i] == component)
             ++i;
     }
+    if (DebugDraw::getInstance().isEnabled())
+        for (RigidBodyComponent* component : m_stillBodies)
+            if (component != nullptr)
+                component->queueDebugShapes();
 }
 
 void PhysicsManager::removeListeners()
@@ -132,9 +154,40 @@ void PhysicsManager::shutdown()
     // Objects that someone still holds keep their components, but their bodies belong to the run.
     for (RigidBodyComponent* component : m_bodies)
         component->releaseBody();
+    for (RigidBodyComponent* component : m_stillBodies)
+        if (component != nullptr)
+            component->releaseBody();
     runQueuedActions();
     m_bodies.clear();
+    m_stillBodies.clear();
+    m_stillIndex.clear();
     m_partedAt.clear();
+}
+
+void PhysicsManager::dropWorld()
+{
+    // Only a world whose every body is one of this manager's may go: another party's would be left dangling.
+    const auto hasBody = [](const RigidBodyComponent* component)
+    { return component != nullptr && component->getB2Body() != nullptr; };
+    const auto held = std::count_if(m_bodies.begin(), m_bodies.end(), hasBody) +
+                      std::count_if(m_stillBodies.begin(), m_stillBodies.end(), hasBody);
+    if (s_world->GetBodyCount() != held)
+        return;
+    for (RigidBodyComponent* component : m_bodies)
+        component->abandonBody();
+    for (RigidBodyComponent* component : m_stillBodies)
+        if (component != nullptr)
+            component->abandonBody();
+    m_bodies.clear();
+    m_stillBodies.clear();
+    m_stillIndex.clear();
+    m_partedAt.clear();
+    // Every queued action names a body of this world.
+    s_queuedActions.clear();
+    s_world->SetContactListener(nullptr);
+    s_world = std::make_shared<b2World>(b2Vec2(0.0f, GRAVITY_Y));
+    if (s_contactListener == this)
+        s_world->SetContactListener(this);
 }
 
 PhysicsManager::ColliderPair PhysicsManager::collidersOf(b2Contact* contact)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,12 +52,20 @@ public:
     /// Advances the world by exactly deltaTime in stepCount(deltaTime) equal steps (contacts are reported
     /// inside them; each tracked body driven this frame gets its drive's velocity back before every step),
     /// then runs the queued actions, then copies each tracked body's pose onto its object.
-    /// A rigid body whose object is marked for deletion has its body taken out of play here.
+    /// A rigid body whose object is marked for deletion has its body taken out of play here. The bodies of
+    /// still objects (GameObject::isStill, such as walls) are not walked, unless to queue their debug shapes
+    /// while the debug drawing is on.
     void update(float deltaTime);
 
     /// Stops listening, takes the bodies of components that outlived the run out of the world, runs the
     /// queued actions and forgets every body. The world is then empty of this run's bodies.
     void shutdown();
+
+    /// Ends the run's world at once, before its objects are released: when the world holds only the bodies
+    /// this manager tracks, every component lets go of its body without destroying it, the queued actions
+    /// are dropped and the world is replaced by an empty one, which frees the bodies in bulk. Otherwise does
+    /// nothing, and shutdown() takes the bodies out one by one.
+    void dropWorld();
 
     /// Calls onCollision on both colliders, A first, unless one object's m_ignoreCollisionId names the
     /// other (so an object with an empty id never reports) or the two parted less than
@@ -80,8 +89,10 @@ public:
     /// Runs the queued actions in order and empties the queue. Must not run inside a world step.
     static void runQueuedActions();
 
-    /// The rigid bodies tracked now, in the order they were announced.
+    /// The rigid bodies tracked now, in the order they were announced; still objects' bodies are apart.
     const std::vector<RigidBodyComponent*>& getBodies() const { return m_bodies; }
+    /// How many bodies of still objects are tracked now.
+    std::size_t getStillBodyCount() const { return m_stillIndex.size(); }
     /// The event subscriptions held now, in subscription order.
     const std::vector<ListenerId>& getListenerIds() const { return m_listenerIds; }
 
@@ -98,6 +109,10 @@ private:
 
     std::vector<ListenerId> m_listenerIds;
     std::vector<RigidBodyComponent*> m_bodies;
+    /// The bodies of still objects in the order they were announced; a forgotten one leaves a null behind,
+    /// so forgetting is O(1) and the order stays.
+    std::vector<RigidBodyComponent*> m_stillBodies;
+    std::unordered_map<const RigidBodyComponent*, std::size_t> m_stillIndex;
     /// Seconds of world steps taken by this manager.
     double m_stepTime = 0.0;
     /// When each pair of colliders parted, for MIN_SEPARATION_TIME after it; then the entry is dropped.

@@ -93,7 +93,14 @@ void RigidBodyComponent::syncFromBody()
     // The body origin is the object's top-left corner, so this is exactly where its sprite belongs.
     m_gameObject.setPosition(toPixels(m_body->GetPosition()));
     m_gameObject.setRotation(toDegrees(m_body->GetAngle()));
+    if (DebugDraw::getInstance().isEnabled())
+        queueDebugShapes();
+}
 
+void RigidBodyComponent::queueDebugShapes()
+{
+    if (m_body == nullptr)
+        return;
     auto& debugDraw = DebugDraw::getInstance();
     const b2Color green = toB2Color(sf::Color::Green);
     b2AABB bounds;

@@ -26,14 +26,20 @@ public:
     /// The body, or null if it was never created or has been released.
     b2Body* getB2Body() const { return m_body; }
 
-    /// Copies the body's pose onto the object and queues its debug shapes. If the object is marked for
-    /// deletion, fires a RigidBodyDestroyEvent instead; the physics manager then releases the body.
+    /// Copies the body's pose onto the object and, while the debug drawing is on, queues its debug shapes.
+    /// If the object is marked for deletion, fires a RigidBodyDestroyEvent instead; the physics manager then
+    /// releases the body.
     void syncFromBody();
+    /// Queues the body's debug shapes (its boxes, bounding box and axes) at the object's place.
+    void queueDebugShapes();
 
     /// Takes the body out of play at once and hands it to the physics queue for destruction: its fixtures
     /// stop reporting contacts, it stops colliding (outside a step) and getB2Body() becomes null, so
     /// the body is destroyed exactly once. Does nothing without a body.
     void releaseBody();
+    /// Forgets the body without touching it, for a world that is about to be destroyed whole
+    /// (PhysicsManager::dropWorld); getB2Body() becomes null.
+    void abandonBody() { m_body = nullptr; }
 
     /// Sets the body's velocity (pixels per second) now and has the next physics update set it again before
     /// each of its world steps, so a contact slows or turns the body for one step only, at every frame rate.

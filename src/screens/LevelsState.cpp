@@ -88,6 +88,7 @@ LevelsState::LevelsState(GameStateManager* gameStateManager, Game* game, std::fi
 void LevelsState::init()
 {
     ProfileScope scope("fyr_gd::LevelsState::init");
+    m_loading = false;
     m_levels = listLevels(resourceFolder() / MAP_FILE_NAME, m_levelsFolder, m_startMap);
     std::vector<MenuList::Item> items;
     for (const LevelEntry& level : m_levels)
@@ -123,6 +124,8 @@ void LevelsState::update(float)
     {
         m_lastPlayed = m_levels[*chosen].mapFile;
         m_play(m_levels[*chosen]);
+        // The frame drawn before the level loads says so: a large level takes a while.
+        m_loading = true;
     }
 }
 
@@ -159,7 +162,8 @@ void LevelsState::draw()
                 ? std::string("No levels folder: the game has no home folder to keep one in")
                 : "Drop levels (.tmx, .tmj) into " + pathText(m_levelsFolder);
         window.draw(detailText(view, m_messageFont, fittedPath(folder), FOLDER_FROM_TOP, DETAIL_COLOUR));
-        window.draw(detailText(view, m_messageFont, "Enter or Space: play    Escape: back", HINT_FROM_TOP,
+        window.draw(detailText(view, m_messageFont,
+                               m_loading ? "Loading" : "Enter or Space: play    Escape: back", HINT_FROM_TOP,
                                DETAIL_COLOUR));
     }
     m_pointerView = view;

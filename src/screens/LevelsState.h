@@ -63,6 +63,8 @@ private:
     sf::Font m_messageFont;
     bool m_hasFont = false;
     bool m_hasMessageFont = false;
+    /// A level was chosen: its run starts in the next frame.
+    bool m_loading = false;
 };
 
 } // namespace fyr_gd

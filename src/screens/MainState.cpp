@@ -128,15 +128,24 @@ sf::Vector2f MainState::loadLevel(std::unique_ptr<tson::Map> map)
 {
     ProfileScope scope("Load Tile Map");
     if (!map)
+    {
+        ProfileScope read("Read Map");
         map = readTileMap(mapFile());
+    }
     if (!map)
         return {};
     // Paths inside a map are relative to its own folder.
     const std::filesystem::path folder = mapFile().parent_path();
     PowerUpManager& powerUps = PowerUpManager::getInstance();
     powerUps.clearTemplates();
-    loadTileLayers(map, folder, m_spriteManager);
-    loadObjectLayers(map, folder, m_spriteManager);
+    {
+        ProfileScope tiles("Load Tile Layers");
+        loadTileLayers(map, folder, m_spriteManager);
+    }
+    {
+        ProfileScope objects("Load Objects");
+        loadObjectLayers(map, folder, m_spriteManager);
+    }
 
     const tson::Vector2i tiles = map->getSize();
     const tson::Vector2i tileSize = map->getTileSize();
@@ -197,8 +206,14 @@ void MainState::update(float deltaTime)
         updatePowerUpPositions();
     }
     EventBus::getInstance().processEvents();
-    m_gameObjectManager.update(deltaTime);
-    m_physicsManager.update(deltaTime);
+    {
+        ProfileScope objects("Update Objects");
+        m_gameObjectManager.update(deltaTime);
+    }
+    {
+        ProfileScope physics("Update Physics");
+        m_physicsManager.update(deltaTime);
+    }
     steerEnemies();
     givePointForMovement(deltaTime);
 
@@ -426,9 +441,15 @@ void MainState::endLevel()
     for (const std::shared_ptr<GameObject>& powerUp : powerUps.m_powerUps)
         powerUp->setActive(false);
     powerUps.m_powerUps.clear();
-    // Objects first, so their render components and bodies still find the managers' subscriptions.
-    m_gameObjectManager.shutdown();
+    // The world goes first and whole, so the objects let go of their bodies without taking each out of it.
+    // Then the objects, so their render components and bodies still find the managers' subscriptions.
+    m_physicsManager.dropWorld();
+    {
+        ProfileScope objects("Release Objects");
+        m_gameObjectManager.shutdown();
+    }
     m_spriteManager.shutdown();
+    ProfileScope bodies("Release Bodies");
     m_physicsManager.shutdown();
 }
 

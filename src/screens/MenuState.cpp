@@ -19,6 +19,9 @@ namespace
 const char* const PROMPT = "Press space to start";
 /// The prompt while another entry than Play is selected.
 const char* const CHOOSE_PROMPT = "Press space to choose";
+// Shown in the prompt's place from the frame Play is chosen: a large level takes a while to load, and
+// the window keeps the last picture drawn until the run's first frame.
+const char* const LOADING = "Loading";
 // How far the middle of the prompt lies below the centre of the view.
 constexpr float PROMPT_OFFSET = 250.f;
 /// The menu's column: its first line below the top of the view, between the title and the moor.
@@ -107,7 +110,12 @@ void MenuState::update(float)
 void MenuState::showPrompt()
 {
     const bool play = m_menu.getSelected() == static_cast<std::size_t>(Choice::Play);
-    m_text.setString(play ? PROMPT : CHOOSE_PROMPT);
+    showText(play ? PROMPT : CHOOSE_PROMPT);
+}
+
+void MenuState::showText(const char* text)
+{
+    m_text.setString(text);
     const sf::FloatRect textBounds = m_text.getLocalBounds();
     m_text.setOrigin(textBounds.width * 0.5f, textBounds.height * 0.5f - PROMPT_OFFSET);
 }
@@ -118,6 +126,7 @@ void MenuState::choose(Choice choice)
     {
     case Choice::Play:
         m_gameStateManager->setState("MainState");
+        showText(LOADING);
         break;
     case Choice::Levels:
         m_gameStateManager->setState("LevelsState");

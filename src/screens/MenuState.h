@@ -25,13 +25,15 @@ public:
     MenuState(GameStateManager* gameStateManager, Game* game);
     ~MenuState() override;
 
-    /// Until it has once succeeded: loads the picture, the font and the music, lays them out around the
-    /// centre of the window's current view and keeps that view. A missing picture or font is reported on
-    /// sf::err() and retried at the next entry.
+    /// Shows the prompt. Until it has once succeeded: loads the picture, the font and the music, lays them
+    /// out around the centre of the window's current view and keeps that view. A missing picture or font is
+    /// reported on sf::err() and retried at the next entry.
     void init() override;
     /// Stops the music and empties the GUI.
     void exit() override;
-    /// Restores the menu's view (the gameplay camera moves it) and requests "MainState" on "Select".
+    /// Restores the menu's view (the gameplay camera moves it) and steers the menu. Choosing Play requests
+    /// "MainState"; from then on the prompt reads "Loading" until the menu is entered again, so the frame
+    /// drawn before the level loads shows that it is loading.
     void update(float deltaTime) override;
     /// Draws the picture, the menu, then the prompt.
     void draw() override;
@@ -47,6 +49,8 @@ public:
 
 private:
     friend class MenuStateTestAccess;
+    /// Puts text in the prompt's place, its middle PROMPT_OFFSET below the centre of the view.
+    void showText(const char* text);
 
     /// "Press space to start" while Play is selected, "Press space to choose" otherwise, centred.
     void showPrompt();

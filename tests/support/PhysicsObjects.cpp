@@ -7,6 +7,7 @@ std::shared_ptr<fyr_gd::GameObject> makeBoxObject(const BoxDef& def)
 {
     auto object = fyr_gd::GameObject::create(def.id);
     object->setPosition(def.x, def.y);
+    object->setStill(def.still);
     auto rigidBody = object->addComponent<fyr_gd::RigidBodyComponent>(def.type);
     b2PolygonShape shape;
     const float density = def.type == b2_dynamicBody ? 1.0f : 0.0f;

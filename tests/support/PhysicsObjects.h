@@ -24,6 +24,8 @@ struct BoxDef
     int height = 32;
     b2BodyType type = b2_staticBody;
     bool isSensor = false;
+    /// A still object (GameObject::isStill), as the level's walls are.
+    bool still = false;
 };
 
 /// A game object with a rigid body and one box collider built the way the level's objects are:
