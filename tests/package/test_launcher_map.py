@@ -1,6 +1,7 @@
 """The installed launcher passes the command line on: started from a folder of the test's own as
 `quagmoor --map <relative path>`, whose file name has a space, a leading dash and a letter beyond ASCII, the
-game plays that map although it runs in the player's folder; `quagmoor --bogus` exits with status 2 and the
+game plays that map although it runs in the player's folder, and so it does given the map's absolute path
+alone, as the desktop entry passes a file; `quagmoor --bogus` exits with status 2 and the
 usage, as the game itself does."""
 
 import os
@@ -26,18 +27,21 @@ def play_from(root, home):
 
     status, out, err = e2e.run_without_display(["--bogus"], typed_in, env=env, binary=launcher)
     maps.check_exits_before_window(status, out, err, 2)
-    play.check(err.endswith("usage: quagmoor [--map FILE] [--record FILE | --replay FILE [--headless]]"
+    play.check(err.endswith("usage: quagmoor [--map FILE | FILE] [--record FILE | --replay FILE [--headless]]"
                             " [--fullscreen | --windowed] [--trace] [--help] [--version]\n"),
                f"quagmoor --bogus did not print the usage on the error output:\n{err}")
 
-    with e2e.GameSession(binary=launcher, env=env, cwd=typed_in, args=["--map", f"levels/{LEVEL}"]) as game:
-        player_folder = os.path.join(home, "data", "quagmoor", "bin")
-        game.wait_for_window(play.TITLE_PATTERN)
-        play.check(os.path.realpath(f"/proc/{game.pid}/cwd") == os.path.realpath(player_folder),
-                   f"the game runs in {os.path.realpath(f'/proc/{game.pid}/cwd')}, expected {player_folder}")
-        maps.start_run(game, os.path.join(tempfile.mkdtemp(prefix="quagmoor-shots-", dir=home), "run.png"), maps.TEAL)
-        play.close_cleanly(game)
-    print("the launcher passed the relative map and the folder it was typed in on to the game")
+    # As typed, and as the desktop entry starts it for a file opened from a file manager (its path alone).
+    for args in (["--map", f"levels/{LEVEL}"], [os.path.join(typed_in, "levels", LEVEL)]):
+        with e2e.GameSession(binary=launcher, env=env, cwd=typed_in, args=args) as game:
+            player_folder = os.path.join(home, "data", "quagmoor", "bin")
+            game.wait_for_window(play.TITLE_PATTERN)
+            play.check(os.path.realpath(f"/proc/{game.pid}/cwd") == os.path.realpath(player_folder),
+                       f"the game runs in {os.path.realpath(f'/proc/{game.pid}/cwd')}, expected {player_folder}")
+            shots = tempfile.mkdtemp(prefix="quagmoor-shots-", dir=home)
+            maps.start_run(game, os.path.join(shots, "run.png"), maps.TEAL)
+            play.close_cleanly(game)
+    print("the launcher passed the relative map, the map's path alone and the folder it was typed in on to the game")
 
 
 def run():
