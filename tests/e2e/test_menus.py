@@ -11,6 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_maps as maps  # noqa: E402
 import quagmoor_play as play  # noqa: E402
+from test_focus import SKIPPED  # noqa: E402
 from quagmoor_play import check  # noqa: E402
 
 # The selected entry's colour, and the colour of a level's problem under the list.
@@ -99,4 +100,9 @@ def run():
 
 
 if __name__ == "__main__":
+    if os.environ.get("QUAGMOOR_WINE_PROGRAM"):
+        # Each start gets a Wine prefix of its own, removed with it; APPDATA lies inside it, whatever the
+        # environment says. The Windows folders are tested by the unit tests under Wine.
+        print("SKIP test_menus: under Wine the levels folder lives in each start's own Wine prefix, made as the game starts")
+        sys.exit(SKIPPED)
     sys.exit(play.run_test("test_menus", run))

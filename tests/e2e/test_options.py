@@ -11,6 +11,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
+from test_focus import SKIPPED  # noqa: E402
 import quagmoor_window as window  # noqa: E402
 from quagmoor_play import check  # noqa: E402
 from test_menus import HIGHLIGHT, TITLE_LINES, highlighted_line, title_with  # noqa: E402
@@ -126,4 +127,9 @@ def run():
 
 
 if __name__ == "__main__":
+    if os.environ.get("QUAGMOOR_WINE_PROGRAM"):
+        # Each start gets a Wine prefix of its own, removed with it; APPDATA lies inside it, whatever the
+        # environment says. The Windows folders are tested by the unit tests under Wine.
+        print("SKIP test_options: under Wine the settings file lives in each start's own Wine prefix")
+        sys.exit(SKIPPED)
     sys.exit(play.run_test("test_options", run))
