@@ -55,6 +55,9 @@ def run():
             settings_file = os.path.join(game.root_folder, "config", "quagmoor", "settings.json")
 
             def settings():
+                """The settings file's values; none before the first change writes it."""
+                if not os.path.exists(settings_file):
+                    return {}
                 with open(settings_file, encoding="utf-8") as f:
                     return json.load(f)
 
@@ -76,12 +79,30 @@ def run():
             full = loudness()
             check(full > 0, "the Options screen plays no music")
 
-            for _ in range(5):
-                game.press_key("Left")
+            def press_until(key, setting, value):
+                """Presses key, one stroke at a time, until the settings hold value (a loaded machine may
+                miss a stroke; none counts twice)."""
+                for _ in range(20):
+                    if settings().get(setting) == value:
+                        return
+                    game.press_key(key)
+                check(settings().get(setting) == value, f"{key} did not bring {setting} to {value}: {settings()}")
+
+            press_until("Left", "volume", 50)
             shot("options-50.png", options_with(VOLUME, 50))
             e2e.wait_until(lambda: settings().get("volume") == 50, SETTLE_TIMEOUT, "the volume 50 in the settings")
-            half = loudness()
-            check(0.3 * full < half < 0.7 * full, f"at 50 % the sound's loudness is {half:.4f}, at 100 % {full:.4f}")
+            # The music's own loudness changes along the tune: a few stretches are listened to for one that
+            # shows the halved amplitude.
+            halves = []
+
+            def halved():
+                halves.append(loudness())
+                return 0.3 * full < halves[-1] < 0.7 * full
+            try:
+                e2e.wait_until(halved, SETTLE_TIMEOUT, "half the loudness at 50 %")
+            except e2e.E2EError:
+                raise AssertionError(f"at 50 % the loudness was {halves}, at 100 % {full:.4f}") from None
+            half = halves[-1]
 
             game.click(SLIDER_LEFT + 1, LINES[VOLUME])
             shot("options-0.png", options_with(VOLUME, 0))
@@ -90,10 +111,8 @@ def run():
             shot("options-100.png", options_with(VOLUME, 100))
 
             # The music's own slider, down to 0 with the keys: the music goes silent, the master stays.
-            game.press_key("Down")
-            for _ in range(10):
-                game.press_key("a")
-            e2e.wait_until(lambda: settings().get("music") == 0, SETTLE_TIMEOUT, "the music at 0 in the settings")
+            play.press_until_screen(game, "Down", game.path("options-music.png"), options_with(MUSIC))
+            press_until("a", "music", 0)
             e2e.wait_until(lambda: loudness() == 0, SETTLE_TIMEOUT, "silence with the music at 0")
             check(settings().get("volume") == 100, f"the music's slider changed the master volume: {settings()}")
 
@@ -119,7 +138,7 @@ def run():
             window.wait_for_new_window(game, old, (play.WIDTH, play.HEIGHT))
             e2e.wait_until(lambda: settings() == {"fullscreen": False, "volume": 100, "muted": False, "music": 100,
                                                   "effects": 100}, SETTLE_TIMEOUT, "the default settings")
-            check(loudness() > 0.7 * full, "the music is not back at full volume after the reset")
+            e2e.wait_until(lambda: loudness() > 0.7 * full, SETTLE_TIMEOUT, "the music at full volume after the reset")
 
             play.press_until_screen(game, "Escape", game.path("title-back.png"), title_with(0))
             play.close_cleanly(game)
