@@ -119,9 +119,13 @@ TEST(MenuList, KeysPadsAndThePointerSteerAndChooseButAGreyedItemIsNeverChosen)
     pressKey(sf::Keyboard::Space);
     EXPECT_EQ(list.steer(target, PICTURE), std::optional<std::size_t>(1));
 
+    // A window that opens under a resting pointer is told where it is: that is no move of the player's.
+    frameWithMouse(mouseEvent(sf::Event::MouseMoved, 400, 250));
+    EXPECT_EQ(list.steer(target, PICTURE), std::nullopt);
+    EXPECT_EQ(list.getSelected(), 1u) << "the pointer's first report selects nothing";
     frameWithMouse(mouseEvent(sf::Event::MouseMoved, 400, 350));
     EXPECT_EQ(list.steer(target, PICTURE), std::nullopt);
-    EXPECT_EQ(list.getSelected(), 3u) << "the pointer selects what it is over";
+    EXPECT_EQ(list.getSelected(), 3u) << "the pointer selects what it is moved over";
     frameWithMouse(mouseEvent(sf::Event::MouseButtonPressed, 400, 205));
     EXPECT_EQ(list.steer(target, PICTURE), std::optional<std::size_t>(0)) << "a click chooses";
     frameWithMouse(mouseEvent(sf::Event::MouseButtonPressed, 400, 300));

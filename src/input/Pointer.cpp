@@ -14,9 +14,15 @@ void Pointer::process(const sf::Event& event)
     switch (event.type)
     {
     case sf::Event::MouseMoved:
-        m_position = sf::Vector2i(event.mouseMove.x, event.mouseMove.y);
-        m_movedSinceUpdate = true;
+    {
+        // The first report of a pointer that came over the window is no move of the player's: a window that
+        // opens under a resting pointer gets one (Windows sends it), and it must not pick a menu's entry.
+        const sf::Vector2i at(event.mouseMove.x, event.mouseMove.y);
+        if (m_position && *m_position != at)
+            m_movedSinceUpdate = true;
+        m_position = at;
         break;
+    }
     case sf::Event::MouseButtonPressed:
         if (event.mouseButton.button != sf::Mouse::Left)
             break;
@@ -26,7 +32,6 @@ void Pointer::process(const sf::Event& event)
         break;
     case sf::Event::MouseLeft:
         m_position.reset();
-        m_movedSinceUpdate = true;
         break;
     default:
         break;

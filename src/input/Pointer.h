@@ -23,7 +23,8 @@ public:
 
     /// Where the pointer is, in window pixels; empty before it has moved over the window and after it left.
     const std::optional<sf::Vector2i>& getPosition() const { return m_position; }
-    /// The pointer moved during the events of this frame.
+    /// The pointer moved over the window during the events of this frame; its first report after it came
+    /// over the window (or the window opened under it) is no move.
     bool hasMoved() const { return m_moved; }
     /// Where the left button was pressed this frame; empty when it was not.
     const std::optional<sf::Vector2i>& getClick() const { return m_click; }

@@ -65,6 +65,9 @@ def run():
         with e2e.GameSession(env={"XDG_DATA_HOME": data}) as game:
             game.wait_for_window(play.TITLE_PATTERN)
             shot = lambda name, problem: play.wait_for_screen(game, game.path(name), problem)  # noqa: E731
+            # A pointer resting over an entry when the window appears (it comes over it without a move of
+            # the player's) leaves Play selected.
+            game.move_pointer(400, TITLE_LINES[1])
             shot("title.png", title_with(0))
             game.press_key("Down")
             shot("title-levels.png", title_with(1))
@@ -88,7 +91,7 @@ def run():
 
             # Back on the title, the pointer: a click on Levels, Escape back, a click on Quit.
             play.press_until_screen(game, "r", game.path("title-again.png"), title_with(0))
-            game.move_pointer(400, TITLE_LINES[3])
+            game.move_pointer(400, TITLE_LINES[3] + 5)
             shot("title-pointer.png", title_with(3))
             game.click(400, TITLE_LINES[1])
             shot("levels-clicked.png", levels_with(2))
