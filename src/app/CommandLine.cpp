@@ -2,8 +2,7 @@
 
 #include "core/GameVersion.h"
 #include "core/PathText.h"
-
-#include <cctype>
+#include "level/MapFileRead.h"
 
 namespace fyr_gd
 {
@@ -17,15 +16,6 @@ const char* const HEADLESS_OPTION = "--headless";
 const char* const FULL_SCREEN_OPTION = "--fullscreen";
 const char* const WINDOWED_OPTION = "--windowed";
 const char* const TRACE_OPTION = "--trace";
-
-/// Ends in .tmx or .tmj, in any case: the files Tiled saves levels as.
-bool isMapFileName(const std::string& argument)
-{
-    std::string extension = std::filesystem::u8path(argument).extension().u8string();
-    for (char& letter : extension)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    return extension == ".tmx" || extension == ".tmj";
-}
 } // namespace
 
 CommandLine::CommandLine(const std::vector<std::string>& arguments)
@@ -75,10 +65,10 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments)
             m_trace = true;
         else if (!argument.empty() && argument[0] == '-')
             fail("unknown option " + argument);
-        else if (isMapFileName(argument) && m_mapFile.empty())
+        else if (isMapFileName(std::filesystem::u8path(argument)) && m_mapFile.empty())
             // A level dropped on the program or opened from a file manager comes as the file alone.
             readFile(fileOptions[0], argument);
-        else if (isMapFileName(argument))
+        else if (isMapFileName(std::filesystem::u8path(argument)))
             fail("more than one map is given: " + argument);
         else
             fail("unexpected argument " + argument +

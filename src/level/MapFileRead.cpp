@@ -4,6 +4,7 @@
 #include "level/MapCost.h"
 #include "level/Tileson.h"
 
+#include <cctype>
 #include <iomanip>
 #include <sstream>
 
@@ -25,6 +26,14 @@ MapFileRead readMapFile(const std::filesystem::path& mapPath)
     read.error = error.str();
     read.map.reset();
     return read;
+}
+
+bool isMapFileName(const std::filesystem::path& file)
+{
+    std::string extension = file.extension().u8string();
+    for (char& letter : extension)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    return extension == ".tmx" || extension == ".tmj";
 }
 
 } // namespace fyr_gd

@@ -24,4 +24,7 @@ struct MapFileRead
 /// mapSizeProblem) is refused like one that cannot be read.
 MapFileRead readMapFile(const std::filesystem::path& mapPath);
 
+/// The file's name ends in .tmx or .tmj, in any case: the names Tiled saves levels under.
+bool isMapFileName(const std::filesystem::path& file);
+
 } // namespace fyr_gd

@@ -5,7 +5,6 @@
 #include "screens/ScoreFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 namespace fyr_gd
@@ -13,14 +12,6 @@ namespace fyr_gd
 
 namespace
 {
-bool isLevelFile(const std::filesystem::path& file)
-{
-    std::string extension = file.extension().u8string();
-    for (char& letter : extension)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    return extension == ".tmx" || extension == ".tmj";
-}
-
 /// The reason of a reader's message ("Error loading ..." on its first line, the reason on the next).
 std::string reasonOf(const std::string& error)
 {
@@ -71,7 +62,7 @@ std::vector<LevelEntry> listLevels(const std::filesystem::path& shippedMap,
     if (!levelsFolder.empty())
         for (std::filesystem::directory_iterator entry(levelsFolder, error), end; !error && entry != end;
              entry.increment(error))
-            if (isLevelFile(entry->path()) && entry->is_regular_file(error))
+            if (isMapFileName(entry->path()) && entry->is_regular_file(error))
                 files.push_back(entry->path());
     std::sort(files.begin(), files.end(),
               [](const std::filesystem::path& a, const std::filesystem::path& b)
