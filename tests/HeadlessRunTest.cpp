@@ -190,6 +190,9 @@ TEST(HeadlessRun, ARecordingOfTheFormatWithOneHashForTheLevelStillReplays)
     oneHash.replace(0, oneHash.find('\n', mapLine + 1),
                     "quagmoor-recording 2\ngame " + fyr_gd::gameVersion() +
                         "\nmap fnv1a64:" + hex16(fyr_gd::mapHash(LEVEL_MAP).value_or(0)));
+    // Format 2 kept no bindings either.
+    for (std::size_t bind; (bind = oneHash.find("\nbind ")) != std::string::npos;)
+        oneHash.erase(bind + 1, oneHash.find('\n', bind + 1) - bind);
     EXPECT_EQ(oneHash.rfind("quagmoor-recording 2\n", 0), 0u) << oneHash.substr(0, 200);
     EXPECT_EQ(replay(run, oneHash).toJson(), now.toJson());
 }
@@ -340,7 +343,10 @@ TEST(HeadlessRun, ABrokenRecordingIsReportedWithItsLine)
     std::istringstream in(recording);
     StreamCapture err(sf::err());
     EXPECT_FALSE(run.play(in));
-    EXPECT_EQ(run.getError(), "recording: line 8: unknown event \"zz\"");
+    // Six lines before the bindings, one for each action they bind, the first frame, then the broken one.
+    EXPECT_EQ(run.getError(), "recording: line " +
+                                  std::to_string(6 + fyr_gd::Bindings::actions().size() + 2) +
+                                  ": unknown event \"zz\"");
     EXPECT_EQ(run.getOutcome().frames, 1u) << "the frames before it were played";
     EXPECT_FALSE(run.play(std::filesystem::path("missing.rec")));
     EXPECT_EQ(run.getError(), "missing.rec: cannot be opened");

@@ -7,6 +7,7 @@
 #include "support/GameFrameAccess.h"
 
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Window.hpp>
 #include <gtest/gtest.h>
 
@@ -53,13 +54,17 @@ double threadCpuSeconds()
 }
 
 /// Empties the window's queue of the events its opening caused.
+/// Takes the events a new window gets until none has come for half a second: a loaded machine (and Wine
+/// more than X) delivers the window's first focus and size events late.
 void drainEvents(sf::Window& window)
 {
     sf::Event event;
-    for (const sf::Clock clock; clock.getElapsedTime() < sf::milliseconds(200);)
+    const sf::Clock total;
+    for (sf::Clock quiet;
+         quiet.getElapsedTime() < sf::milliseconds(500) && total.getElapsedTime() < sf::seconds(10);
+         sf::sleep(sf::milliseconds(5)))
         while (window.pollEvent(event))
-        {
-        }
+            quiet.restart();
 }
 } // namespace
 

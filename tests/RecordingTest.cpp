@@ -159,13 +159,18 @@ TEST(Recording, TheFormatIsOneHeaderALineAFrameAndTheEnd)
 {
     std::ostringstream out;
     RecordingWriter writer;
+    // Right on L and the arrow, the dash on the pad's X, which leaves the restart Y alone.
+    fyr_gd::Bindings bindings;
+    bindings.bindKey(3, 0, K::L);
+    bindings.bindButton(4, 2);
     ASSERT_TRUE(
         writer.open(out, {"1.0.0",
                           {{"moor land.tmj", 0xcbf29ce484222325ull}, {"tiles/100%.tsx", 1}},
                           42,
                           {K::W},
                           {padEvent(E::JoystickConnected, 2), joystickMoveEvent(2, sf::Joystick::X, 100.f),
-                           joystickButtonEvent(E::JoystickButtonPressed, 2, 7)}}));
+                           joystickButtonEvent(E::JoystickButtonPressed, 2, 7)},
+                          bindings}));
     for (const sf::Event& event : {keyEvent(E::KeyPressed, K::D), keyEvent(E::KeyReleased, K::D)})
         writer.addEvent(event);
     writer.endFrame(1.0f / 60.0f);
@@ -183,15 +188,19 @@ TEST(Recording, TheFormatIsOneHeaderALineAFrameAndTheEnd)
     writer.end(end);
     EXPECT_FALSE(writer.isOpen()) << "the end closes the recording";
     EXPECT_EQ(out.str(),
-              "quagmoor-recording 3\ngame 1.0.0\nmap fnv1a64:cbf29ce484222325 moor%20land.tmj\n"
+              "quagmoor-recording 4\ngame 1.0.0\nmap fnv1a64:cbf29ce484222325 moor%20land.tmj\n"
               "uses fnv1a64:0000000000000001 tiles/100%25.tsx\nseed 42\nheld 22\n"
-              "pads jc 2 ja 2 0 42c80000 jp 2 7\nf 3c888889 kp 3 kr 3\n"
+              "pads jc 2 ja 2 0 42c80000 jp 2 7\n"
+              "bind up 22 73 pad\nbind down 18 74 pad\nbind left 0 71 pad\nbind right 11 72 pad\n"
+              "bind dash 57 pad 2\nbind pause 15 pad 7\nbind restart 17 pad 3\nbind debug 85 pad\n"
+              "f 3c888889 kp 3 kr 3\n"
               "f 00000000 fl aw ja 1 1 3f800000 jc 3 jd 2\nend 12 80 2 escape 43200000 c3a00000\n");
 
     const RecordingRead read = readRecording(out.str());
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_TRUE(read.end);
     EXPECT_EQ(read.end->toJson(), end.toJson());
+    EXPECT_TRUE(read.header.bindings == bindings);
     EXPECT_EQ(describe({{0.f, read.header.pads}}),
               describe({{0.f,
                          {padEvent(E::JoystickConnected, 2), joystickMoveEvent(2, sf::Joystick::X, 100.f),
@@ -258,7 +267,9 @@ TEST(Recording, ARecordingCutAnywhereReadsItsWholeFramesOrSaysItEndsInTheHeader)
     const std::vector<RecordedFrame> frames = {
         {0.02f, {keyEvent(E::KeyPressed, K::D)}}, {0.02f, {}}, {0.1f, {keyEvent(E::KeyReleased, K::D)}}};
     const std::string whole = recordingText(header(), frames);
-    const std::size_t headerBytes = withHeader("").size();
+    const std::size_t headerBytes = whole.find("\nf ") + 1;
+    const std::size_t headerLines =
+        static_cast<std::size_t>(std::count(whole.begin(), whole.begin() + headerBytes, '\n'));
     for (std::size_t cut = 0; cut <= whole.size(); ++cut)
     {
         const RecordingRead read = readRecording(whole.substr(0, cut));
@@ -278,7 +289,7 @@ TEST(Recording, ARecordingCutAnywhereReadsItsWholeFramesOrSaysItEndsInTheHeader)
         if (whole[cut - 1] == '\n')
             EXPECT_EQ(read.note, "") << "cut at " << cut;
         else
-            EXPECT_EQ(read.note, "recording: line " + std::to_string(7 + wholeLines) +
+            EXPECT_EQ(read.note, "recording: line " + std::to_string(headerLines + 1 + wholeLines) +
                                      " is incomplete (the recording was cut off there) and was left out")
                 << "cut at " << cut;
     }
@@ -305,10 +316,10 @@ TEST(RecordingReader, RefusesBrokenAndHostileRecordingsNamingTheLine)
         {"another magic word", "quagmore-recording 1\n", "line 1: not a Quagmoor recording"},
         {"binary bytes", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11), "line 1: not a Quagmoor recording"},
         {"a first line without end", std::string(1 << 20, 'q'), "line 1: not a Quagmoor recording"},
-        {"a newer format", "quagmoor-recording 4\n",
-         "line 1: format version 4 is not known (this game reads formats 2 and 3)"},
+        {"a newer format", "quagmoor-recording 5\n",
+         "line 1: format version 5 is not known (this game reads formats 2 to 4)"},
         {"the format before pads and ends", "quagmoor-recording 1\ngame 1.0.0\n",
-         "line 1: format version 1 is not known (this game reads formats 2 and 3)"},
+         "line 1: format version 1 is not known (this game reads formats 2 to 4)"},
         {"a map without its name, as format 2 had it",
          "quagmoor-recording 3\ngame 1\nmap fnv1a64:0123456789abcdef\n",
          "line 3: expected \"map fnv1a64:\", 16 hex digits and the map's name"},
@@ -441,10 +452,9 @@ TEST(Recording, TheDPadsUpIsRecordedAsTheNegativeEndWhicheverEndThePlatformRepor
         for (const sf::Event& event : moves)
             writer.addEvent(event);
         writer.endFrame(0.f);
-        EXPECT_NE(
-            out.str().find("\npads jc 0 ja 0 7 c2c80000\nf 00000000 ja 0 7 42c80000 ja 0 6 42c80000 ja 0 1 "
-                           "c2480000\n"),
-            std::string::npos)
+        EXPECT_NE(out.str().find("\npads jc 0 ja 0 7 c2c80000\n"), std::string::npos) << c.platform;
+        EXPECT_NE(out.str().find("\nf 00000000 ja 0 7 42c80000 ja 0 6 42c80000 ja 0 1 c2480000\n"),
+                  std::string::npos)
             << c.platform << ":\n"
             << out.str();
 

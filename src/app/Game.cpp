@@ -306,6 +306,9 @@ void Game::applySettings()
     m_window.setFullScreen(m_fullScreenChoice.value_or(m_settings.isFullScreen()));
     m_soundKeys.applySettings();
     m_options.applySettings();
+    // A replay plays with the controls it was recorded with (RunReplay::start).
+    if (!m_replay)
+        InputManager::getInstance().setBindings(m_settings.getBindings());
 }
 
 } // namespace fyr_gd

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/SoundKeys.h"
 #include "core/SoundMix.h"
+#include "input/InputManager.h"
 
 namespace fyr_gd
 {
@@ -80,7 +81,9 @@ void GameOptions::setFullScreen(bool fullScreen)
 void GameOptions::resetToDefaults()
 {
     const bool fullScreen = m_window.isFullScreen();
+    const Bindings bindings = m_settings.getBindings();
     m_settings.reset();
+    m_settings.setBindings(bindings);
     m_soundKeys.applySettings();
     applySettings();
     // Keeps the settings' window choice when it needs no switch; the switch saves them otherwise.
@@ -88,6 +91,23 @@ void GameOptions::resetToDefaults()
         m_switchFullScreen();
     else
         m_settings.save();
+}
+
+} // namespace fyr_gd
+
+namespace fyr_gd
+{
+
+const Bindings& GameOptions::getBindings() const
+{
+    return m_settings.getBindings();
+}
+
+void GameOptions::setBindings(const Bindings& bindings)
+{
+    m_settings.setBindings(bindings);
+    m_settings.save();
+    InputManager::getInstance().setBindings(bindings);
 }
 
 } // namespace fyr_gd

@@ -35,6 +35,8 @@ public:
     bool isFullScreen() const override;
     void setFullScreen(bool fullScreen) override;
     void resetToDefaults() override;
+    const Bindings& getBindings() const override;
+    void setBindings(const Bindings& bindings) override;
 
 private:
     Settings& m_settings;

@@ -23,6 +23,7 @@ const char* const VOLUME_KEY = "volume";
 const char* const MUTED_KEY = "muted";
 const char* const MUSIC_KEY = "music";
 const char* const EFFECTS_KEY = "effects";
+const char* const CONTROLS_KEY = "controls";
 
 /// Reads json[key] into value when json has it; why it cannot be, or empty.
 std::string readSwitch(const nlohmann::json& json, const char* key, bool& value)
@@ -65,6 +66,7 @@ void Settings::reset()
     m_muted = false;
     m_musicVolume = DEFAULT_VOLUME;
     m_effectsVolume = DEFAULT_VOLUME;
+    m_bindings = Bindings();
 }
 
 void Settings::setVolume(int volume)
@@ -98,6 +100,17 @@ std::string Settings::readValues(const std::string& text)
     return {};
 }
 
+void Settings::readControls(const std::string& text)
+{
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object() || !json.contains(CONTROLS_KEY))
+        return;
+    std::vector<std::string> problems;
+    m_bindings.readJson(json[CONTROLS_KEY], problems);
+    for (const std::string& problem : problems)
+        std::cerr << "quagmoor: the settings file " << pathText(m_file) << " " << problem << std::endl;
+}
+
 void Settings::load()
 {
     reset();
@@ -105,16 +118,20 @@ void Settings::load()
     if (m_file.empty() || (!std::filesystem::exists(m_file, error) && !error))
         return;
     std::string problem = "cannot be read";
+    std::string text;
     // A folder opens as a file on Linux and reads as empty.
     if (!std::filesystem::is_directory(m_file, error))
     {
         std::ifstream file(m_file, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
         if (file.is_open() && !file.bad())
             problem = readValues(text);
     }
     if (problem.empty())
+    {
+        readControls(text);
         return;
+    }
     reset();
     std::cerr << "quagmoor: the settings file " << pathText(m_file) << " " << problem
               << "; playing with the default settings" << std::endl;
@@ -132,6 +149,7 @@ bool Settings::save() const
     json[MUTED_KEY] = m_muted;
     json[MUSIC_KEY] = m_musicVolume;
     json[EFFECTS_KEY] = m_effectsVolume;
+    json[CONTROLS_KEY] = m_bindings.toJson();
     ReplacingFile file(m_file);
     file.write(json.dump(2) + '\n');
     if (file.commit())

@@ -41,6 +41,35 @@ void InputManager::bindAxis(const std::string& action, sf::Joystick::Axis axis, 
         m_axisBinding[playerIdx][action].push_back({axis, direction});
 }
 
+void InputManager::bindKeys(const std::string& action, const std::vector<sf::Keyboard::Key>& keys,
+                            int playerIdx)
+{
+    if (!hasBindingTable(playerIdx))
+        return;
+    m_otherKeys[playerIdx].erase(action);
+    if (keys.empty())
+    {
+        m_actionBinding[playerIdx].erase(action);
+        return;
+    }
+    bind(action, keys.front(), playerIdx);
+    for (auto key = keys.begin() + 1; key != keys.end(); ++key)
+        m_otherKeys[playerIdx][action].push_back(*key);
+}
+
+void InputManager::bindButtons(const std::string& action, const std::vector<unsigned int>& buttons,
+                               int playerIdx)
+{
+    if (hasBindingTable(playerIdx))
+        m_buttonBinding[playerIdx][action] = buttons;
+}
+
+void InputManager::setBindings(const Bindings& bindings)
+{
+    m_bindings = bindings;
+    bindings.applyTo(*this);
+}
+
 void InputManager::setJoystickState(std::unique_ptr<IJoystickState> joystickState)
 {
     m_joystickState = std::move(joystickState);
@@ -173,7 +202,14 @@ bool InputManager::isDownIn(const KeyStates& keys, const PadActions& pads, const
 {
     if (isSet(keys, keyOf(action, playerIdx)))
         return true;
-    return hasBindingTable(playerIdx) && pads[playerIdx].count(action) > 0;
+    if (!hasBindingTable(playerIdx))
+        return false;
+    const auto others = m_otherKeys[playerIdx].find(action);
+    if (others != m_otherKeys[playerIdx].end())
+        for (const int key : others->second)
+            if (isSet(keys, key))
+                return true;
+    return pads[playerIdx].count(action) > 0;
 }
 
 std::vector<sf::Keyboard::Key> InputManager::getKeysDown() const

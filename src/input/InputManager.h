@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/Bindings.h"
 #include "input/IJoystickState.h"
 
 #include <SFML/Window/Event.hpp>
@@ -48,6 +49,16 @@ public:
     /// Binds action to key for a player, replacing an earlier binding of the same action. Player indexes
     /// outside 0 .. PLAYER_COUNT - 1 have no binding table; binding for them does nothing.
     void bind(const std::string& action, sf::Keyboard::Key key, int playerIdx = 0);
+
+    /// Binds the action to every one of keys (the first as bind does), replacing the keys it had; with no
+    /// keys, only to key code 0, as an action never bound.
+    void bindKeys(const std::string& action, const std::vector<sf::Keyboard::Key>& keys, int playerIdx = 0);
+    /// Replaces the pad buttons that work the action for a player.
+    void bindButtons(const std::string& action, const std::vector<unsigned int>& buttons, int playerIdx = 0);
+    /// Binds the actions a player can change as bindings say, for player 0, and keeps them for getBindings.
+    void setBindings(const Bindings& bindings);
+    /// The bindings setBindings was given last; Bindings' defaults before.
+    const Bindings& getBindings() const { return m_bindings; }
 
     /// Adds a pad button that works the action for a player, besides its key and other buttons.
     void bindButton(const std::string& action, unsigned int button, int playerIdx = 0);
@@ -118,6 +129,9 @@ private:
     KeyStates m_thisFrameKeys{};
     KeyStates m_eventFrameKeys{};
     std::array<std::unordered_map<std::string, int>, PLAYER_COUNT> m_actionBinding;
+    /// The keys that work an action besides the one of m_actionBinding.
+    std::array<std::unordered_map<std::string, std::vector<int>>, PLAYER_COUNT> m_otherKeys;
+    Bindings m_bindings;
     std::array<std::unordered_map<std::string, std::vector<unsigned int>>, PLAYER_COUNT> m_buttonBinding;
     std::array<std::unordered_map<std::string, std::vector<AxisDirection>>, PLAYER_COUNT> m_axisBinding;
     std::unique_ptr<IJoystickState> m_joystickState;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileHash.h"
+#include "input/Bindings.h"
 
 #include <SFML/Window/Event.hpp>
 #include <SFML/Window/Joystick.hpp>
@@ -17,7 +18,7 @@ namespace fyr_gd
 
 /// The recording of a run, a text file of lines ending in '\n':
 ///
-///     quagmoor-recording 3            magic word and format version
+///     quagmoor-recording 4            magic word and format version
 ///     game 1.0.0                      the version of the game that recorded it
 ///     map fnv1a64:0123456789abcdef moor.tmj        FNV-1a 64 of the map file's bytes, and its name
 ///     uses fnv1a64:0123456789abcdef tiles/moor.tsx the same for each tileset and template it uses (see
@@ -25,6 +26,9 @@ namespace fyr_gd
 ///     seed 3735928559                 the seed of the power-up places
 ///     held 3 22                       keys down when the recording began (sf::Keyboard codes), maybe none
 ///     pads jc 0 ja 0 1 42c80000       the pads when the recording began, as pad events from none, maybe none
+///     bind right 3 72 pad             the keys (sf::Keyboard codes) and, after "pad", the pad buttons of
+///     each bind dash 57 pad 0              action a player can bind, a line each in the order of
+///                                     Bindings::actions(), by the action's id
 ///     f 3c888889 kp 3 kr 3 fl fg      one line a frame: the simulated frame time and the frame's events
 ///     end 12 80 1234 escape 43200000 43a00000   how the run ended, when it did: points, health, frames,
 ///                                     the reason and the player's position (the floats' bits)
@@ -38,12 +42,15 @@ namespace fyr_gd
 /// axis, on every platform. A file name is UTF-8 with each byte up to ' ', '%' and DEL written as '%' and
 /// two hex digits.
 ///
-/// Format 2, still read, named no files: its third line was "map fnv1a64:" and the hash of mapHash.
+/// Format 3, still read, kept no bindings: its runs played with the defaults. Format 2, still read, named no
+/// files either: its third line was "map fnv1a64:" and the hash of mapHash.
 namespace recording
 {
 
 const char* const MAGIC = "quagmoor-recording";
-constexpr int FORMAT_VERSION = 3;
+constexpr int FORMAT_VERSION = 4;
+/// The format before the bindings were kept, which is still read.
+constexpr int FORMAT_VERSION_DEFAULT_BINDINGS = 3;
 /// The format before the level's files were named one by one, which is still read.
 constexpr int FORMAT_VERSION_ONE_MAP_HASH = 2;
 /// The hash's name in the file, before its 16 hex digits.
@@ -80,6 +87,9 @@ const char* const JOYSTICK_DISCONNECTED_TAG = "jd";
 const char* const MAP_TAG = "map";
 const char* const USES_TAG = "uses";
 const char* const PADS_TAG = "pads";
+const char* const BIND_TAG = "bind";
+/// The word between an action's keys and its pad buttons on its "bind" line.
+const char* const BIND_PAD_WORD = "pad";
 const char* const END_TAG = "end";
 
 /// Not an event of SFML: stands in a frame's events for InputManager::releaseAll.
@@ -128,6 +138,8 @@ struct RecordingHeader
     std::vector<sf::Keyboard::Key> heldKeys;
     /// The pads when the recording began: pad events that bring pads with nothing connected to that state.
     std::vector<sf::Event> pads;
+    /// The keys and pad buttons of the actions a player can bind; the defaults before format 4.
+    Bindings bindings = Bindings();
     /// Only in format 2, which names no files: the hash of the map with its files (see mapHash).
     std::optional<std::uint64_t> mapHash = std::nullopt;
 };

@@ -289,10 +289,12 @@ bool RecordingReader::readHeader()
     if (m_words.size() != 2 || !parseUnsigned(m_words[1], UINT32_MAX, version))
         return fail("the format version is not a number");
     const bool oneMapHash = version == static_cast<std::uint64_t>(recording::FORMAT_VERSION_ONE_MAP_HASH);
-    if (version != static_cast<std::uint64_t>(recording::FORMAT_VERSION) && !oneMapHash)
+    if (version < static_cast<std::uint64_t>(recording::FORMAT_VERSION_ONE_MAP_HASH) ||
+        version > static_cast<std::uint64_t>(recording::FORMAT_VERSION))
         return fail("format version " + m_words[1] + " is not known (this game reads formats " +
-                    std::to_string(recording::FORMAT_VERSION_ONE_MAP_HASH) + " and " +
+                    std::to_string(recording::FORMAT_VERSION_ONE_MAP_HASH) + " to " +
                     std::to_string(recording::FORMAT_VERSION) + ")");
+    m_header.bindings = Bindings();
 
     if (!readHeaderLine("game"))
         return false;
@@ -345,7 +347,43 @@ bool RecordingReader::readHeader()
     if (!readHeaderLine(recording::PADS_TAG))
         return false;
     // The tag was taken off with the line's first word.
-    return readEvents(0, true, m_header.pads);
+    if (!readEvents(0, true, m_header.pads))
+        return false;
+    return version < static_cast<std::uint64_t>(recording::FORMAT_VERSION) || readBindings();
+}
+
+bool RecordingReader::readBindings()
+{
+    for (std::size_t i = 0; i < Bindings::actions().size(); ++i)
+    {
+        const std::string id = Bindings::actions()[i].id;
+        if (!readHeaderLine(recording::BIND_TAG))
+            return false;
+        const std::string expected = std::string("expected \"") + recording::BIND_TAG + ' ' + id +
+                                     "\", its keys, \"" + recording::BIND_PAD_WORD + "\" and its pad buttons";
+        const auto pad = std::find(m_words.begin(), m_words.end(), recording::BIND_PAD_WORD);
+        if (m_words.empty() || m_words.front() != id || pad == m_words.end())
+            return fail(expected);
+        std::vector<sf::Keyboard::Key> keys;
+        std::vector<unsigned int> buttons;
+        for (auto word = m_words.begin() + 1; word != m_words.end(); ++word)
+        {
+            if (word == pad)
+                continue;
+            sf::Keyboard::Key key = sf::Keyboard::Unknown;
+            unsigned int button = 0;
+            if (word < pad ? !parseKey(*word, false, key)
+                           : !parseBelow(*word, sf::Joystick::ButtonCount, button))
+                return fail(expected);
+            if (word < pad)
+                keys.push_back(key);
+            else
+                buttons.push_back(button);
+        }
+        if (!m_header.bindings.readKeysAndButtons(i, keys, buttons))
+            return fail("the keys of \"" + id + "\" cannot be bound");
+    }
+    return true;
 }
 
 RecordingReader::Next RecordingReader::next(RecordedFrame& frame)

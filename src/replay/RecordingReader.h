@@ -94,6 +94,8 @@ private:
     /// Reads a header line that must begin with word; its other words land in m_words.
     bool readHeaderLine(const char* word);
     bool readHeader();
+    /// Reads the "bind" lines of format 4 into the header's bindings.
+    bool readBindings();
     /// Reads the level's files of format 3 up to the seed's line, which is left in m_words.
     bool readLevelFiles();
     /// Reads m_words, the tag taken off, as a file's hash and name into file.

@@ -195,6 +195,18 @@ bool RecordingWriter::start(const RecordingHeader& header)
         text += ' ' + padText;
     }
     text += '\n';
+    for (std::size_t i = 0; i < Bindings::actions().size(); ++i)
+    {
+        const Bindings::Binding& binding = header.bindings.get(i);
+        text += std::string(recording::BIND_TAG) + ' ' + Bindings::actions()[i].id;
+        for (const std::optional<sf::Keyboard::Key>& key : binding.keys)
+            if (key)
+                text += ' ' + std::to_string(*key);
+        text += std::string(" ") + recording::BIND_PAD_WORD;
+        for (const unsigned int button : binding.buttons)
+            text += ' ' + std::to_string(button);
+        text += '\n';
+    }
     *m_out << text;
     m_out->flush();
     if (!*m_out)

@@ -73,7 +73,7 @@ void RunRecorder::start(const MainState& run, std::uint32_t seed)
     const InputManager& input = InputManager::getInstance();
     m_pads = input.getPads();
     m_writer.open(m_file, {gameVersion(), *files, seed, input.getKeysDown(),
-                           padChanges(InputManager::Pads{}, m_pads), std::nullopt});
+                           padChanges(InputManager::Pads{}, m_pads), input.getBindings(), std::nullopt});
 }
 
 void RunRecorder::addEvent(const sf::Event& event)

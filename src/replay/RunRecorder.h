@@ -25,9 +25,9 @@ public:
     explicit RunRecorder(std::filesystem::path file);
 
     /// Starts a recording when this frame enters run: the run is given a seed drawn from std::random_device,
-    /// which the header keeps with the game's version, the fingerprints of the files of run's level and the
-    /// keys and pads as the input has them now. A map that cannot be read is reported and that run is not
-    /// recorded.
+    /// which the header keeps with the game's version, the fingerprints of the files of run's level, the
+    /// keys and pads as the input has them now and its bindings. A map that cannot be read is reported and
+    /// that run is not recorded.
     void beginFrame(const GameStateManager& states, MainState& run);
     /// Notes a key, focus or pad event the InputManager got in this frame. Pad events are noted only as the
     /// change they made, at endFrame: a pad plugged in is read, not told by its events.

@@ -119,6 +119,7 @@ void RunReplay::start(MainState& run)
     const RecordingHeader& header = m_reader.getHeader();
     InputManager& input = InputManager::getInstance();
     input.setJoystickState(std::make_unique<NoJoystickState>());
+    input.setBindings(header.bindings);
     // Keys and pads held when the recording began are down in its first frame, but not pressed in it.
     input.releaseAll();
     for (const sf::Keyboard::Key key : header.heldKeys)

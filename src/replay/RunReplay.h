@@ -27,8 +27,8 @@ public:
     /// The same from a stream, named "recording" in messages.
     bool open(std::istream& recording, const MainState& run);
 
-    /// Gives run the recording's seed and puts the input as the recording began: no pad but the recorded
-    /// ones, the held keys down but not pressed. Call after open and before the first frame.
+    /// Gives run the recording's seed and puts the input as the recording began: its bindings, no pad but
+    /// the recorded ones, the held keys down but not pressed. Call after open and before the first frame.
     void start(MainState& run);
     /// Reads the next frame and hands its events to the input, and a lost focus also to states, as the game
     /// loop would; then the caller updates the input and the states with frameTime. False when the

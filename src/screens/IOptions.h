@@ -1,10 +1,12 @@
 #pragma once
 
+#include "input/Bindings.h"
+
 namespace fyr_gd
 {
 
-/// What the Options screen changes: the application applies each change at once and keeps it in the
-/// settings. Volumes are whole percent, 0 .. 100.
+/// What the Options and Controls screens change: the application applies each change at once and keeps it
+/// in the settings. Volumes are whole percent, 0 .. 100.
 class IOptions
 {
 public:
@@ -23,8 +25,12 @@ public:
     /// The window fills the screen (the same as F11 switches).
     virtual bool isFullScreen() const = 0;
     virtual void setFullScreen(bool fullScreen) = 0;
-    /// Every option back to its default.
+    /// Every option back to its default; the controls stay as they are.
     virtual void resetToDefaults() = 0;
+    /// The keys and pad buttons of the actions a player can change (the Controls screen).
+    virtual const Bindings& getBindings() const = 0;
+    /// Keeps bindings and plays with them from now on.
+    virtual void setBindings(const Bindings& bindings) = 0;
 };
 
 } // namespace fyr_gd
