@@ -155,6 +155,40 @@ TEST(RunRecorder, ALiveRunReplaysToWhereItEnded)
     EXPECT_EQ(replay.getMismatch(), "") << "the recording ends with the run's end";
 }
 
+TEST(RunRecorder, ARunPlayedWithOtherKeysReplaysWithThemWhateverKeysTheReplayingGameHas)
+{
+    RecordedLoop loop;
+    // Right on L, the dash on the left Shift.
+    Bindings bindings;
+    bindings.bindKey(3, 0, K::L);
+    bindings.bindKey(4, 0, K::LShift);
+    InputManager::getInstance().setBindings(bindings);
+    loop.frame(0.02f);
+    loop.screen.manager.setState("MainState");
+    loop.frame(0.02f);
+    ASSERT_TRUE(loop.recorder.isRecording());
+    for (int i = 0; i < 40; ++i)
+    {
+        std::vector<sf::Event> events;
+        if (i == 0)
+            events = {keyEvent(E::KeyPressed, K::L)};
+        if (i == 30)
+            events = {keyEvent(E::KeyPressed, K::LShift)};
+        if (i == 32)
+            events = {keyEvent(E::KeyReleased, K::LShift)};
+        loop.frame(1.0f / 60.0f, events);
+    }
+    loop.frame(1.0f / 60.0f, {keyEvent(E::KeyPressed, K::Escape)});
+    const RunOutcome live = loop.outcome(42, "escape");
+    EXPECT_GT(live.playerPosition.x, PLAYER_START.x + 100.0f) << "L walked and Shift dashed right";
+
+    // The replaying game starts with the default keys, as a player's game with other settings would.
+    HeadlessRun replay;
+    ASSERT_TRUE(replay.play(std::filesystem::path("run.rec"))) << replay.getError();
+    EXPECT_EQ(replay.getOutcome().playerPosition, live.playerPosition) << "to the last bit";
+    EXPECT_EQ(replay.getMismatch(), "");
+}
+
 TEST(RunRecorder, APadRunWithPausesReplaysToWhereItEnded)
 {
     RecordedLoop loop;

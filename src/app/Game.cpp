@@ -7,6 +7,7 @@
 #include "input/InputManager.h"
 #include "input/Pointer.h"
 #include "physics/DebugDraw.h"
+#include "screens/ControlsState.h"
 #include "screens/EndState.h"
 #include "screens/LevelsState.h"
 #include "screens/MainState.h"
@@ -25,6 +26,7 @@ const char* const MAIN_STATE = "MainState";
 const char* const END_STATE = "EndState";
 const char* const LEVELS_STATE = "LevelsState";
 const char* const OPTIONS_STATE = "OptionsState";
+const char* const CONTROLS_STATE = "ControlsState";
 
 /// Handled by the window code on its release (one switch per stroke, whatever the key repeat does).
 constexpr sf::Keyboard::Key FULL_SCREEN_KEY = sf::Keyboard::F11;
@@ -122,6 +124,8 @@ bool Game::init()
                                                     [this](const LevelEntry& level) { playLevel(level); }));
     m_gameStateManager.addState(OPTIONS_STATE,
                                 std::make_shared<OptionsState>(&m_gameStateManager, this, m_options));
+    m_gameStateManager.addState(CONTROLS_STATE,
+                                std::make_shared<ControlsState>(&m_gameStateManager, this, m_options));
     // A recording that cannot be replayed is refused before a window opens.
     if (!m_replayFile.empty() && !startReplay())
         return false;

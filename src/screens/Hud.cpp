@@ -1,5 +1,9 @@
 #include "screens/Hud.h"
 
+#include "screens/ScreenAssets.h"
+
+#include <SFML/System/Err.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -136,6 +140,25 @@ sf::Text makeCentredText(const sf::View& view, const sf::Font& font, const std::
     sf::Text text = whiteText(font, string, size, view.getCenter() + sf::Vector2f(0.f, offsetY));
     const sf::FloatRect bounds = text.getLocalBounds();
     text.setOrigin(bounds.left + bounds.width * 0.5f, bounds.top + bounds.height * 0.5f);
+    return text;
+}
+
+void loadScreenFont(sf::Font& font, bool& loaded)
+{
+    if (!loaded && !(loaded = font.loadFromFile(SCREEN_FONT_FILE)))
+        sf::err() << "Could not load font\n";
+}
+
+sf::Text makeOutlinedText(const sf::Font& font, const sf::String& string, unsigned int size, sf::Color colour,
+                          sf::Vector2f centre, float outline)
+{
+    sf::Text text(string, font, size);
+    text.setFillColor(colour);
+    text.setOutlineColor(sf::Color::Black);
+    text.setOutlineThickness(outline);
+    const sf::FloatRect bounds = text.getLocalBounds();
+    text.setOrigin(bounds.left + bounds.width * 0.5f, bounds.top + bounds.height * 0.5f);
+    text.setPosition(centre);
     return text;
 }
 

@@ -56,6 +56,14 @@ sf::RectangleShape makeShade(const sf::View& view);
 sf::Text makeCentredText(const sf::View& view, const sf::Font& font, const std::string& string,
                          unsigned int size, float offsetY);
 
+/// Loads the screens' font into font unless loaded says it is there already; a failure is reported on
+/// sf::err() and tried again the next time.
+void loadScreenFont(sf::Font& font, bool& loaded);
+
+/// Text of the given size and colour with a black outline of outline pixels, its middle at centre.
+sf::Text makeOutlinedText(const sf::Font& font, const sf::String& string, unsigned int size, sf::Color colour,
+                          sf::Vector2f centre, float outline);
+
 /// Characters of the message font per line of the message panel: the view's width of DejaVu Sans Mono at
 /// the panel's size, less the margins.
 constexpr std::size_t MESSAGE_COLUMNS = 76;

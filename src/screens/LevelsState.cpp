@@ -67,14 +67,9 @@ sf::String fittedProblem(const std::string& text)
 sf::Text detailText(const sf::View& view, const sf::Font& font, const sf::String& string, float fromTop,
                     sf::Color colour)
 {
-    sf::Text text(string, font, DETAIL_SIZE);
-    text.setFillColor(colour);
-    text.setOutlineColor(sf::Color::Black);
-    text.setOutlineThickness(1.f);
-    const sf::FloatRect bounds = text.getLocalBounds();
-    text.setOrigin(bounds.left + bounds.width * 0.5f, bounds.top + bounds.height * 0.5f);
-    text.setPosition(view.getCenter().x, view.getCenter().y - view.getSize().y * 0.5f + fromTop);
-    return text;
+    return makeOutlinedText(font, string, DETAIL_SIZE, colour,
+                            {view.getCenter().x, view.getCenter().y - view.getSize().y * 0.5f + fromTop},
+                            1.f);
 }
 } // namespace
 
@@ -104,8 +99,7 @@ void LevelsState::init()
     m_pointerView = m_view;
     m_menu.layOut(m_view, LIST_TOP, LIST_SPACING, LIST_SIZE);
     m_backdrop.load(m_view);
-    if (!m_hasFont && !(m_hasFont = m_font.loadFromFile(SCREEN_FONT_FILE)))
-        sf::err() << "Could not load font\n";
+    loadScreenFont(m_font, m_hasFont);
     if (!m_hasMessageFont && !(m_hasMessageFont = m_messageFont.loadFromFile(MESSAGE_FONT_FILE)))
         sf::err() << "Could not load font " << MESSAGE_FONT_FILE << "\n";
 }

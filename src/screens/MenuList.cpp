@@ -14,7 +14,6 @@ namespace fyr_gd
 
 namespace
 {
-const sf::Color HIGHLIGHT(255, 214, 102);
 const sf::Color GREYED(150, 150, 150);
 constexpr float OUTLINE = 2.f;
 } // namespace
@@ -72,9 +71,10 @@ void MenuList::scrollToSelection()
         m_first = m_selected + 1 - m_visibleLines;
 }
 
-void MenuList::layOut(const sf::View& view, float top, float spacing, unsigned int characterSize)
+void MenuList::layOut(const sf::View& view, float top, float spacing, unsigned int characterSize,
+                      float shiftX)
 {
-    m_centre = view.getCenter();
+    m_centre = view.getCenter() + sf::Vector2f(shiftX, 0.f);
     m_top = m_centre.y - view.getSize().y * 0.5f + top;
     m_spacing = spacing;
     m_characterSize = characterSize;
@@ -141,7 +141,7 @@ void MenuList::draw(sf::RenderTarget& target, const sf::Font& font) const
         const float middle = box.top + box.height * 0.5f;
         sf::Text label(sf::String::fromUtf8(m_items[i].label.begin(), m_items[i].label.end()), font,
                        m_characterSize);
-        label.setFillColor(!m_items[i].enabled ? GREYED : selected ? HIGHLIGHT : sf::Color::White);
+        label.setFillColor(!m_items[i].enabled ? GREYED : selected ? MenuList::HIGHLIGHT : sf::Color::White);
         place(label, m_centre.x, middle, 0.5f);
         if (!selected)
             continue;
@@ -152,7 +152,7 @@ void MenuList::draw(sf::RenderTarget& target, const sf::Font& font) const
               {"<", m_centre.x + halfWidth, 0.f}})
         {
             sf::Text text(marker, font, m_characterSize);
-            text.setFillColor(HIGHLIGHT);
+            text.setFillColor(MenuList::HIGHLIGHT);
             place(text, x, middle, align);
         }
     }

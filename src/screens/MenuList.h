@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -18,6 +19,9 @@ namespace fyr_gd
 class MenuList
 {
 public:
+    /// The colour of the selection, also for what a screen highlights beside the list.
+    static inline const sf::Color HIGHLIGHT{255, 214, 102};
+
     struct Item
     {
         std::string label;
@@ -42,8 +46,10 @@ public:
     std::size_t getFirstVisible() const { return m_first; }
 
     /// Places the column: its first line's middle top pixels below the view's top, each line spacing
-    /// pixels below the one before, centred across the view; characterSize is the text's.
-    void layOut(const sf::View& view, float top, float spacing, unsigned int characterSize);
+    /// pixels below the one before, centred across the view and then moved shiftX pixels right (negative:
+    /// left); characterSize is the text's.
+    void layOut(const sf::View& view, float top, float spacing, unsigned int characterSize,
+                float shiftX = 0.f);
     /// The item whose line holds point (in view coordinates), if any.
     std::optional<std::size_t> itemAt(sf::Vector2f point) const;
     /// Moves the selection by this frame's input: "up" and "down" (W and S, the d-pad, the stick) or the

@@ -25,8 +25,8 @@ const char* const LOADING = "Loading";
 // How far the middle of the prompt lies below the centre of the view.
 constexpr float PROMPT_OFFSET = 250.f;
 /// The menu's column: its first line below the top of the view, between the title and the moor.
-constexpr float MENU_TOP = 230.f;
-constexpr float MENU_SPACING = 50.f;
+constexpr float MENU_TOP = 215.f;
+constexpr float MENU_SPACING = 45.f;
 constexpr unsigned int MENU_SIZE = 30;
 } // namespace
 
@@ -68,7 +68,7 @@ void MenuState::init()
 
     m_view = window.getView();
     m_pointerView = m_view;
-    m_menu.setItems({{"Play"}, {"Levels"}, {"Options"}, {"Quit"}});
+    m_menu.setItems({{"Play"}, {"Levels"}, {"Options"}, {"Controls"}, {"Quit"}});
     m_menu.layOut(m_view, MENU_TOP, MENU_SPACING, MENU_SIZE);
     showPrompt();
     m_isInit = true;
@@ -133,6 +133,9 @@ void MenuState::choose(Choice choice)
         break;
     case Choice::Options:
         m_gameStateManager->setState("OptionsState");
+        break;
+    case Choice::Controls:
+        m_gameStateManager->setState("ControlsState");
         break;
     case Choice::Quit:
         // The frame loop ends with the window and shuts the states down.

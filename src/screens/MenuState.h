@@ -13,8 +13,9 @@
 namespace fyr_gd
 {
 
-/// The title screen: a picture, the menu (Play, Levels, Options, Quit), the prompt "Press space to start"
-/// (while Play is selected) and the menu music. Each entry selects Play, so "Select" (Space) starts a run
+/// The title screen: a picture, the menu (Play, Levels, Options, Controls, Quit), the prompt "Press space to
+/// start" (while Play is selected) and the menu music. Each entry selects Play, so "Select" (Space) starts a
+/// run
 /// ("MainState") at once; "up" and "down" (also the arrow keys, the d-pad and the stick) move the selection,
 /// the pointer selects what it is over and a click chooses it. The assets are loaded and laid out at the
 /// first complete init() only, so the music plays on the first visit only; every exit() stops it.
@@ -44,6 +45,7 @@ public:
         Play,
         Levels,
         Options,
+        Controls,
         Quit
     };
 

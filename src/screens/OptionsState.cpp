@@ -66,12 +66,9 @@ void OptionsState::init()
     sf::RenderWindow& window = m_game->getWindow();
     m_view = window.getView();
     m_pointerView = m_view;
-    sf::View column = m_view;
-    column.move(COLUMN_SHIFT, 0.f);
-    m_menu.layOut(column, LIST_TOP, LIST_SPACING, LIST_SIZE);
+    m_menu.layOut(m_view, LIST_TOP, LIST_SPACING, LIST_SIZE, COLUMN_SHIFT);
     m_backdrop.load(m_view);
-    if (!m_hasFont && !(m_hasFont = m_font.loadFromFile(SCREEN_FONT_FILE)))
-        sf::err() << "Could not load font\n";
+    loadScreenFont(m_font, m_hasFont);
     refreshLabels();
     if (m_music.openFromFile(MENU_MUSIC_FILE))
     {

@@ -17,9 +17,10 @@ from quagmoor_play import check  # noqa: E402
 # The selected entry's colour, and the colour of a level's problem under the list.
 HIGHLIGHT = (255, 214, 102)
 PROBLEM = (255, 160, 150)
-# The title menu's lines (Play, Levels, Options, Quit) and the Levels screen's (one per level), by their
-# middles.
-TITLE_LINES = [230, 280, 330, 380]
+# The title menu's lines (Play, Levels, Options, Controls, Quit) and the Levels screen's (one per level), by
+# their middles.
+TITLE_LINES = [215, 260, 305, 350, 395]
+PLAY, LEVELS, OPTIONS, CONTROLS, QUIT = range(5)
 LEVEL_LINES = [140, 178, 216]
 DETAIL_BOX = (20, 462, 780, 490)
 
@@ -91,12 +92,12 @@ def run():
 
             # Back on the title, the pointer: a click on Levels, Escape back, a click on Quit.
             play.press_until_screen(game, "r", game.path("title-again.png"), title_with(0))
-            game.move_pointer(400, TITLE_LINES[3] + 5)
-            shot("title-pointer.png", title_with(3))
+            game.move_pointer(400, TITLE_LINES[QUIT] + 5)
+            shot("title-pointer.png", title_with(QUIT))
             game.click(400, TITLE_LINES[1])
             shot("levels-clicked.png", levels_with(2))
             play.press_until_screen(game, "Escape", game.path("title-back.png"), title_with(0))
-            game.click(400, TITLE_LINES[3])
+            game.click(400, TITLE_LINES[QUIT])
             status = game.wait_for_exit()
             check(status == 0, f"Quit ended the game with {e2e.describe_status(status)}")
             print("menus: keys, pointer, levels folder, greyed level, own table and Quit all work")

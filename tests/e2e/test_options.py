@@ -136,8 +136,9 @@ def run():
             old = game.window
             game.click(left + 200 * scale, top + LINES[RESET] * scale)
             window.wait_for_new_window(game, old, (play.WIDTH, play.HEIGHT))
-            e2e.wait_until(lambda: settings() == {"fullscreen": False, "volume": 100, "muted": False, "music": 100,
-                                                  "effects": 100}, SETTLE_TIMEOUT, "the default settings")
+            e2e.wait_until(lambda: {k: v for k, v in settings().items() if k != "controls"} ==
+                           {"fullscreen": False, "volume": 100, "muted": False, "music": 100, "effects": 100},
+                           SETTLE_TIMEOUT, "the default settings")
             e2e.wait_until(lambda: loudness() > 0.7 * full, SETTLE_TIMEOUT, "the music at full volume after the reset")
 
             play.press_until_screen(game, "Escape", game.path("title-back.png"), title_with(0))

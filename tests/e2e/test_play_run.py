@@ -13,8 +13,9 @@ MUSIC_SECONDS = 2.0
 WALK_TIMEOUT = 30.0
 
 
-def check_walks_right(game, before):
-    """Holding D moves the player right: drawn further right (the camera lags behind it) or the view moved."""
+def check_walks_right(game, before, key="d"):
+    """Holding key (D) moves the player right: drawn further right (the camera lags behind it) or the view
+    moved."""
     start = play.find_player(before)
     x, y = start
     where_it_was = (x + 40, y + 48, x + 72, y + 80)  # the player's 32 x 32 box inside its frame
@@ -34,7 +35,7 @@ def check_walks_right(game, before):
                    f"({view_moved:.0%} of the play area changed)")
         return False
     try:
-        game.hold_key_until("d", walked, WALK_TIMEOUT, "the player to walk right while D is held")
+        game.hold_key_until(key, walked, WALK_TIMEOUT, f"the player to walk right while {key} is held")
     except e2e.E2EError as error:
         raise AssertionError(f"{error}: {last[0]}")
 
