@@ -157,32 +157,37 @@ TEST(RunRecorder, ALiveRunReplaysToWhereItEnded)
 
 TEST(RunRecorder, ARunPlayedWithOtherKeysReplaysWithThemWhateverKeysTheReplayingGameHas)
 {
-    RecordedLoop loop;
-    // Right on L, the dash on the left Shift.
-    Bindings bindings;
-    bindings.bindKey(3, 0, K::L);
-    bindings.bindKey(4, 0, K::LShift);
-    InputManager::getInstance().setBindings(bindings);
-    loop.frame(0.02f);
-    loop.screen.manager.setState("MainState");
-    loop.frame(0.02f);
-    ASSERT_TRUE(loop.recorder.isRecording());
-    for (int i = 0; i < 40; ++i)
+    RunOutcome live;
     {
-        std::vector<sf::Event> events;
-        if (i == 0)
-            events = {keyEvent(E::KeyPressed, K::L)};
-        if (i == 30)
-            events = {keyEvent(E::KeyPressed, K::LShift)};
-        if (i == 32)
-            events = {keyEvent(E::KeyReleased, K::LShift)};
-        loop.frame(1.0f / 60.0f, events);
+        RecordedLoop loop;
+        // Right on L, the dash on the left Shift.
+        Bindings bindings;
+        bindings.bindKey(3, 0, K::L);
+        bindings.bindKey(4, 0, K::LShift);
+        InputManager::getInstance().setBindings(bindings);
+        loop.frame(0.02f);
+        loop.screen.manager.setState("MainState");
+        loop.frame(0.02f);
+        ASSERT_TRUE(loop.recorder.isRecording());
+        // Walking and dashing right into a knight, which hurts.
+        for (int i = 0; i < 90; ++i)
+        {
+            std::vector<sf::Event> events;
+            if (i == 0)
+                events = {keyEvent(E::KeyPressed, K::L)};
+            if (i == 30)
+                events = {keyEvent(E::KeyPressed, K::LShift)};
+            if (i == 32)
+                events = {keyEvent(E::KeyReleased, K::LShift)};
+            loop.frame(1.0f / 60.0f, events);
+        }
+        loop.frame(1.0f / 60.0f, {keyEvent(E::KeyPressed, K::Escape)});
+        live = loop.outcome(92, "escape");
+        EXPECT_GT(live.playerPosition.x, PLAYER_START.x + 1000.0f) << "L walked and Shift dashed right";
+        EXPECT_LT(live.health, 100) << "a knight was met";
     }
-    loop.frame(1.0f / 60.0f, {keyEvent(E::KeyPressed, K::Escape)});
-    const RunOutcome live = loop.outcome(42, "escape");
-    EXPECT_GT(live.playerPosition.x, PLAYER_START.x + 100.0f) << "L walked and Shift dashed right";
-
-    // The replaying game starts with the default keys, as a player's game with other settings would.
+    // The live run's objects are gone, as they are from a replaying game, whose keys are the defaults, as a
+    // player's game with other settings would have others.
     HeadlessRun replay;
     ASSERT_TRUE(replay.play(std::filesystem::path("run.rec"))) << replay.getError();
     EXPECT_EQ(replay.getOutcome().playerPosition, live.playerPosition) << "to the last bit";
