@@ -14,6 +14,7 @@ edges) and compare against the pictures in assets/, so they hold for whatever th
 
 import contextlib
 import functools
+import glob
 import json
 import math
 import os
@@ -510,6 +511,17 @@ def standing_knights_session(start=e2e.GameSession, **kwargs):
     quagmoor_window.session) whose run the knights never end."""
     with standing_knights_assets() as assets, start(assets=assets, **kwargs) as game:
         yield game
+
+
+def settings_file(game, config=None):
+    """Where the game keeps its settings: under XDG_CONFIG_HOME (config, else the session's own "config"
+    folder), or in the AppData folder of the game's own Wine prefix, which Wine sets whatever the environment
+    says; "" while Wine's has not been written."""
+    if game.wine is None:
+        return os.path.join(config or os.path.join(game.root_folder, "config"), "quagmoor", "settings.json")
+    found = glob.glob(os.path.join(game.wine.path, "drive_c", "users", "*", "AppData", "Roaming", "Quagmoor",
+                                   "settings.json"))
+    return found[0] if found else ""
 
 
 # -- running a test ----------------------------------------------------------------------------------------

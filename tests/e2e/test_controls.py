@@ -1,7 +1,8 @@
 """The Controls screen as a player uses it: Right is bound to L with the keys, and the swap of a key that
 another action has shows on the screen; back on the title, L walks the player right and D no longer does;
 the binding is kept in settings.json and still walks after the game starts again; a recording of the run
-names the bindings it played with."""
+names the bindings it played with. Under Wine the settings live in each start's own Wine prefix, so the
+second start is left out there."""
 
 import json
 import os
@@ -12,8 +13,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
+import quagmoor_wine  # noqa: E402
 from quagmoor_play import check  # noqa: E402
-from test_focus import SKIPPED  # noqa: E402
 from test_menus import CONTROLS, HIGHLIGHT, title_with  # noqa: E402
 from test_play_run import check_walks_right  # noqa: E402
 
@@ -72,16 +73,16 @@ def check_stands_still(game, key):
 def run():
     with tempfile.TemporaryDirectory(prefix="quagmoor-controls-") as folder:
         config = os.path.join(folder, "config")
-        settings_file = os.path.join(config, "quagmoor", "settings.json")
         recording = os.path.join(folder, "run.txt")
 
-        def right_keys():
-            if not os.path.exists(settings_file):
-                return None
-            with open(settings_file, encoding="utf-8") as f:
-                return json.load(f).get("controls", {}).get("right", {}).get("keys")
-
         with play.standing_knights_session(env={"XDG_CONFIG_HOME": config}, args=("--record", recording)) as game:
+            def right_keys():
+                path = play.settings_file(game, config)
+                if not os.path.exists(path):
+                    return None
+                with open(path, encoding="utf-8") as f:
+                    return json.load(f).get("controls", {}).get("right", {}).get("keys")
+
             game.wait_for_window(play.TITLE_PATTERN)
             shot = lambda name, problem: play.wait_for_screen(game, game.path(name), problem)  # noqa: E731
             shot("title.png", title_with(0))
@@ -115,6 +116,10 @@ def run():
         for line in ("bind right 11 74 pad\n", "bind down 18 72 pad\n"):
             check(line in header, f"the recording does not bind {line!r}:\n{header}")
 
+        if quagmoor_wine.wanted():
+            print("controls: Right bound to L and the Down arrow, swapped with Down and played with; a second "
+                  "start is left out under Wine, whose settings go with each start's prefix")
+            return
         with play.standing_knights_session(env={"XDG_CONFIG_HOME": config}) as game:
             before = play.start_run(game)
             check_walks_right(game, before, key="l")
@@ -123,7 +128,4 @@ def run():
 
 
 if __name__ == "__main__":
-    if os.environ.get("QUAGMOOR_WINE_PROGRAM"):
-        print("SKIP test_controls: under Wine the settings folder lives in each start's own Wine prefix")
-        sys.exit(SKIPPED)
     sys.exit(play.run_test("test_controls", run))

@@ -11,7 +11,6 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_play as play  # noqa: E402
-from test_focus import SKIPPED  # noqa: E402
 import quagmoor_window as window  # noqa: E402
 from quagmoor_play import check  # noqa: E402
 from test_menus import HIGHLIGHT, TITLE_LINES, highlighted_line, title_with  # noqa: E402
@@ -52,10 +51,10 @@ def run():
     with tempfile.TemporaryDirectory(prefix="quagmoor-options-") as sound_folder:
         recorder = play.SoundRecorder(sound_folder)
         with e2e.GameSession(env=recorder.env()) as game:
-            settings_file = os.path.join(game.root_folder, "config", "quagmoor", "settings.json")
 
             def settings():
                 """The settings file's values; none before the first change writes it."""
+                settings_file = play.settings_file(game)
                 if not os.path.exists(settings_file):
                     return {}
                 with open(settings_file, encoding="utf-8") as f:
@@ -127,7 +126,7 @@ def run():
             old = game.window
             game.click(200, LINES[FULL_SCREEN])
             window.wait_for_new_window(game, old, tuple(game.screen_size))
-            check(settings().get("fullscreen") is True, f"full screen is not kept: {settings()}")
+            e2e.wait_until(lambda: settings().get("fullscreen") is True, SETTLE_TIMEOUT, "full screen in the settings")
 
             # The picture fills the screen at a whole scale, centred: the click lands on the picture's line.
             scale = min(game.screen_size[0] // play.WIDTH, game.screen_size[1] // play.HEIGHT)
@@ -147,9 +146,4 @@ def run():
 
 
 if __name__ == "__main__":
-    if os.environ.get("QUAGMOOR_WINE_PROGRAM"):
-        # Each start gets a Wine prefix of its own, removed with it; APPDATA lies inside it, whatever the
-        # environment says. The Windows folders are tested by the unit tests under Wine.
-        print("SKIP test_options: under Wine the settings file lives in each start's own Wine prefix")
-        sys.exit(SKIPPED)
     sys.exit(play.run_test("test_options", run))
