@@ -513,15 +513,27 @@ def standing_knights_session(start=e2e.GameSession, **kwargs):
         yield game
 
 
+def wine_app_data(game, *parts):
+    """The path below the game's folder in the AppData folder of its own Wine prefix, which Wine sets
+    whatever the environment says; "" while the game has not made its folder there."""
+    found = glob.glob(os.path.join(game.wine.path, "drive_c", "users", "*", "AppData", "Roaming", "Quagmoor"))
+    return os.path.join(found[0], *parts) if found else ""
+
+
 def settings_file(game, config=None):
     """Where the game keeps its settings: under XDG_CONFIG_HOME (config, else the session's own "config"
-    folder), or in the AppData folder of the game's own Wine prefix, which Wine sets whatever the environment
-    says; "" while Wine's has not been written."""
+    folder), or in its Wine prefix (wine_app_data)."""
     if game.wine is None:
         return os.path.join(config or os.path.join(game.root_folder, "config"), "quagmoor", "settings.json")
-    found = glob.glob(os.path.join(game.wine.path, "drive_c", "users", "*", "AppData", "Roaming", "Quagmoor",
-                                   "settings.json"))
-    return found[0] if found else ""
+    return wine_app_data(game, "settings.json")
+
+
+def levels_folder(game, data):
+    """The player's levels folder, which the game makes at its start: under XDG_DATA_HOME (data), or in its
+    Wine prefix (wine_app_data)."""
+    if game.wine is None:
+        return os.path.join(data, "quagmoor", "levels")
+    return wine_app_data(game, "levels")
 
 
 # -- running a test ----------------------------------------------------------------------------------------

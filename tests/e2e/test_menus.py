@@ -11,7 +11,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quagmoor_e2e as e2e  # noqa: E402
 import quagmoor_maps as maps  # noqa: E402
 import quagmoor_play as play  # noqa: E402
-from test_focus import SKIPPED  # noqa: E402
 from quagmoor_play import check  # noqa: E402
 
 # The selected entry's colour, and the colour of a level's problem under the list.
@@ -59,16 +58,20 @@ def levels_with(selected, problem_shown=False):
 
 def run():
     with tempfile.TemporaryDirectory(prefix="quagmoor-menus-") as data:
-        levels = os.path.join(data, "quagmoor", "levels")
-        maps.write_level(levels, "teal fen.tmj", maps.TEAL)
-        with open(os.path.join(levels, "broken.tmj"), "w", encoding="utf-8") as f:
-            f.write('{"width": 30, "height": ')
         with e2e.GameSession(env={"XDG_DATA_HOME": data}) as game:
             game.wait_for_window(play.TITLE_PATTERN)
+            # Dropped in while the game runs, as a player does: the screen reads the folder when it opens.
+            levels = play.levels_folder(game, data)
+            check(os.path.isdir(levels), f"the game made no levels folder at {levels!r}")
+            maps.write_level(levels, "teal fen.tmj", maps.TEAL)
+            with open(os.path.join(levels, "broken.tmj"), "w", encoding="utf-8") as f:
+                f.write('{"width": 30, "height": ')
             shot = lambda name, problem: play.wait_for_screen(game, game.path(name), problem)  # noqa: E731
             # A pointer resting over an entry when the window appears (it comes over it without a move of
-            # the player's) leaves Play selected.
-            game.move_pointer(400, TITLE_LINES[1])
+            # the player's) leaves Play selected. Under Wine a pointer put there after the window appeared
+            # comes with a second report, a move, so it is tested on Linux only.
+            if game.wine is None:
+                game.move_pointer(400, TITLE_LINES[1])
             shot("title.png", title_with(0))
             game.press_key("Down")
             shot("title-levels.png", title_with(1))
@@ -104,9 +107,4 @@ def run():
 
 
 if __name__ == "__main__":
-    if os.environ.get("QUAGMOOR_WINE_PROGRAM"):
-        # Each start gets a Wine prefix of its own, removed with it; APPDATA lies inside it, whatever the
-        # environment says. The Windows folders are tested by the unit tests under Wine.
-        print("SKIP test_menus: under Wine the levels folder lives in each start's own Wine prefix, made as the game starts")
-        sys.exit(SKIPPED)
     sys.exit(play.run_test("test_menus", run))
