@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(reread.header.gameVersion == header.gameVersion &&
                 reread.header.levelFiles == header.levelFiles && !reread.header.mapHash &&
                 reread.header.seed == header.seed && reread.header.heldKeys == header.heldKeys &&
-                sameEvents(reread.header.pads, header.pads),
+                sameEvents(reread.header.pads, header.pads) && reread.header.bindings == header.bindings,
             "the header comes back the same");
     require(sameFrames(reread.frames, read.frames), "the frames come back the same");
     require(sameEnd(reread.end, read.end), "the run's end comes back the same");

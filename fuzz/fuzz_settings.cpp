@@ -1,6 +1,6 @@
 // The settings reader on arbitrary file content: it must never crash, a file it refuses costs the settings
-// (the defaults, said in one line) and nothing else, and what it read must come back the same when saved and
-// read once more.
+// (the defaults, said in one line) and nothing else, an action bound wrongly costs its own keys alone, and
+// what it read must come back the same when saved and read once more.
 #include "FuzzSupport.h"
 
 #include "app/Settings.h"
@@ -40,10 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string complaint = caughtErrors([&settings] { settings.load(); });
     require(settings.getVolume() >= 0 && settings.getVolume() <= fyr_gd::Settings::MAX_VOLUME,
             "the volume is within 0 .. 100");
-    require(complaint.empty() ||
-                (std::count(complaint.begin(), complaint.end(), '\n') == 1 && complaint.back() == '\n'),
+    require(complaint.empty() || complaint.back() == '\n', "complaints are whole lines");
+    // A refused file is said in one line and costs every setting; an action bound wrongly costs only its
+    // own keys, a line each.
+    const bool refused = complaint.find("playing with the default settings") != std::string::npos;
+    require(!refused || std::count(complaint.begin(), complaint.end(), '\n') == 1,
             "a refused file is said in one line");
-    require(complaint.empty() || atDefaults(settings), "a refused file gives the default settings");
+    require(!refused || (atDefaults(settings) && settings.getBindings() == fyr_gd::Bindings()),
+            "a refused file gives the default settings");
 
     const std::string saveComplaint =
         caughtErrors([&settings] { require(settings.save(), "the settings can be saved"); });
@@ -51,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fyr_gd::Settings again(file);
     require(caughtErrors([&again] { again.load(); }).empty(), "saved settings read without a complaint");
     require(again.isFullScreen() == settings.isFullScreen() && again.getVolume() == settings.getVolume() &&
-                again.isMuted() == settings.isMuted(),
+                again.isMuted() == settings.isMuted() && again.getBindings() == settings.getBindings(),
             "saved settings read back the same");
     return 0;
 }
