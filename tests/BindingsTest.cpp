@@ -22,17 +22,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-enum Action : std::size_t
-{
-    UP,
-    DOWN,
-    LEFT,
-    RIGHT,
-    DASH,
-    PAUSE,
-    RESTART,
-    DEBUG
-};
+using Action = Bindings::Index;
 
 /// The keys of every action, "W Up | S Down | ...", and the buttons after a slash: "Space / A".
 std::string describe(const Bindings& bindings)
@@ -78,23 +68,24 @@ TEST(Bindings, AKeyBoundElsewhereIsSwappedAndNoActionIsLeftWithoutAKey)
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"a free key replaces the first", RIGHT, 0, K::L,
+        {"a free key replaces the first", Bindings::RIGHT, 0, K::L,
          "W Up | S Down | A Left | L Right | Space / A | P / Start | R / X Y | F1", ""},
-        {"a free key into an empty slot", DASH, 1, K::LShift,
+        {"a free key into an empty slot", Bindings::DASH, 1, K::LShift,
          "W Up | S Down | A Left | D Right | Space LShift / A | P / Start | R / X Y | F1", ""},
-        {"another action's key swaps", RIGHT, 0, K::W,
+        {"another action's key swaps", Bindings::RIGHT, 0, K::W,
          "D Up | S Down | A Left | W Right | Space / A | P / Start | R / X Y | F1",
          "W was Up's: Up now has D"},
-        {"the action's own other key swaps its slots", RIGHT, 0, K::Right,
+        {"the action's own other key swaps its slots", Bindings::RIGHT, 0, K::Right,
          "W Up | S Down | A Left | Right D | Space / A | P / Start | R / X Y | F1", ""},
-        {"a second key taken from an action with two", DASH, 1, K::Up,
+        {"a second key taken from an action with two", Bindings::DASH, 1, K::Up,
          "W | S Down | A Left | D Right | Space Up / A | P / Start | R / X Y | F1",
          "Up was Up's: Up keeps its other key"},
-        {"an action's only key cannot be taken into an empty slot", DASH, 1, K::P, DEFAULTS,
+        {"an action's only key cannot be taken into an empty slot", Bindings::DASH, 1, K::P, DEFAULTS,
          "P is Pause's only key: give Pause another first"},
-        {"a key the game keeps for itself", DASH, 0, K::M, DEFAULTS, "M mutes the sound: choose another key"},
-        {"Escape", UP, 0, K::Escape, DEFAULTS, "Escape goes back: choose another key"},
-        {"the same key again", UP, 0, K::W, DEFAULTS, ""},
+        {"a key the game keeps for itself", Bindings::DASH, 0, K::M, DEFAULTS,
+         "M mutes the sound: choose another key"},
+        {"Escape", Bindings::UP, 0, K::Escape, DEFAULTS, "Escape goes back: choose another key"},
+        {"the same key again", Bindings::UP, 0, K::W, DEFAULTS, ""},
     };
     for (const Case& c : cases)
     {
@@ -115,17 +106,17 @@ TEST(Bindings, APadButtonBoundElsewhereIsSwappedAndTheBackButtonsStay)
         std::string said;
     };
     const std::vector<Case> cases = {
-        {"a free button", DEBUG, 4,
+        {"a free button", Bindings::DEBUG_VIEW, 4,
          "W Up | S Down | A Left | D Right | Space / A | P / Start | R / X Y | F1 / LB", ""},
-        {"the only button of another action swaps", PAUSE, 0,
+        {"the only button of another action swaps", Bindings::PAUSE, 0,
          "W Up | S Down | A Left | D Right | Space / Start | P / A | R / X Y | F1",
          "pad A was Dash's: Dash now has pad Start"},
-        {"one of two buttons of another action", DASH, 2,
+        {"one of two buttons of another action", Bindings::DASH, 2,
          "W Up | S Down | A Left | D Right | Space / X | P / Start | R / Y | F1", ""},
-        {"taken by an action that had none", DEBUG, 7,
+        {"taken by an action that had none", Bindings::DEBUG_VIEW, 7,
          "W Up | S Down | A Left | D Right | Space / A | P | R / X Y | F1 / Start",
          "pad Start was Pause's: Pause has no pad button now"},
-        {"B goes back", DASH, 1, DEFAULTS, "pad B goes back: choose another button"},
+        {"B goes back", Bindings::DASH, 1, DEFAULTS, "pad B goes back: choose another button"},
     };
     for (const Case& c : cases)
     {
@@ -138,9 +129,9 @@ TEST(Bindings, APadButtonBoundElsewhereIsSwappedAndTheBackButtonsStay)
 TEST(Bindings, ClearingEmptiesASlotButNeverAnActionsLastKey)
 {
     Bindings bindings;
-    EXPECT_EQ(bindings.clear(UP, 0), "");
-    EXPECT_EQ(bindings.clear(UP, 0), "Up needs a key");
-    EXPECT_EQ(bindings.clear(DASH, Bindings::KEY_SLOTS), "");
+    EXPECT_EQ(bindings.clear(Bindings::UP, 0), "");
+    EXPECT_EQ(bindings.clear(Bindings::UP, 0), "Up needs a key");
+    EXPECT_EQ(bindings.clear(Bindings::DASH, Bindings::KEY_SLOTS), "");
     EXPECT_EQ(describe(bindings), "Up | S Down | A Left | D Right | Space | P / Start | R / X Y | F1");
 }
 
@@ -148,7 +139,7 @@ TEST(Bindings, EveryKeyOfAnActionWorksItInTheInputAndOthersNoLonger)
 {
     fyr_gd::InputManager input;
     Bindings bindings;
-    bindings.bindKey(RIGHT, 0, K::L);
+    bindings.bindKey(Bindings::RIGHT, 0, K::L);
     input.setBindings(bindings);
     const auto press = [&input](sf::Keyboard::Key key, bool down)
     {
@@ -173,8 +164,8 @@ TEST(Bindings, EveryKeyOfAnActionWorksItInTheInputAndOthersNoLonger)
 TEST(Bindings, TheSettingsKeepThemByNameAndAWrongActionKeepsItsDefaultsWithALine)
 {
     Bindings changed;
-    changed.bindKey(RIGHT, 0, K::L);
-    changed.bindButton(DEBUG, 4);
+    changed.bindKey(Bindings::RIGHT, 0, K::L);
+    changed.bindButton(Bindings::DEBUG_VIEW, 4);
     {
         fyr_gd::Settings settings(settingsFile());
         settings.setBindings(changed);

@@ -120,8 +120,10 @@ TEST(ControlsState, ThePadsDPadAndAChooseACellAndThePadButtonPressedNextIsBoundT
     EXPECT_EQ(rig.controls->getMessage(), "Press a pad button for Dash (Escape cancels)");
     rig.button(fyr_gd::PAD_Y);
     EXPECT_FALSE(rig.controls->isWaiting());
-    EXPECT_EQ(rig.controls->getBindings().get(4).buttons, std::vector<unsigned int>{fyr_gd::PAD_Y});
-    EXPECT_EQ(rig.controls->getBindings().get(6).buttons, std::vector<unsigned int>{fyr_gd::PAD_X})
+    EXPECT_EQ(rig.controls->getBindings().get(Bindings::DASH).buttons,
+              std::vector<unsigned int>{fyr_gd::PAD_Y});
+    EXPECT_EQ(rig.controls->getBindings().get(Bindings::RESTART).buttons,
+              std::vector<unsigned int>{fyr_gd::PAD_X})
         << "Restart keeps its other button";
     EXPECT_EQ(rig.options.m_handedOver, 0) << "nothing is applied while the screen shows";
 }
@@ -142,9 +144,9 @@ TEST(ControlsState, EscapeCancelsAWaitWithoutLeavingAndLeavingHandsTheBindingsOv
     // Delete empties the second key.
     rig.key(K::Right);
     rig.key(K::Delete);
-    EXPECT_FALSE(rig.controls->getBindings().get(0).keys[1]);
+    EXPECT_FALSE(rig.controls->getBindings().get(Bindings::UP).keys[1]);
     rig.key(K::Escape);
     EXPECT_EQ(rig.menu->m_inits, 1);
     EXPECT_EQ(rig.options.m_handedOver, 1);
-    EXPECT_EQ(rig.options.m_bindings.get(0).keys[0], K::I);
+    EXPECT_EQ(rig.options.m_bindings.get(Bindings::UP).keys[0], K::I);
 }

@@ -1,4 +1,6 @@
 #include "screens/EndState.h"
+#include "input/InputManager.h"
+#include "screens/Hud.h"
 #include "screens/LevelList.h"
 #include "screens/MainState.h"
 #include "screens/ScoreFile.h"
@@ -392,4 +394,24 @@ TEST(EndState, ARunRanksInItsLevelsOwnTableAndAReplayShowsItsPointsAndSavesNothi
             expectedTables.insert(expectedTables.begin(), c.savedTable);
         EXPECT_EQ(tables, expectedTables);
     }
+}
+
+TEST(EndState, TheHintsNameTheKeysThePlayerBound)
+{
+    writeScoreFiles("", "3\n");
+    ScreenRig rig;
+    EndState end(&rig.manager, &rig.game);
+    end.init();
+    EXPECT_EQ(Access::restart(end).getString(), "Press R to Restart");
+    EXPECT_EQ(fyr_gd::pauseHint(), "Press P or Start to resume");
+
+    fyr_gd::Bindings bindings;
+    bindings.bindKey(fyr_gd::Bindings::RESTART, 0, sf::Keyboard::T);
+    bindings.bindKey(fyr_gd::Bindings::PAUSE, 0, sf::Keyboard::O);
+    bindings.clear(fyr_gd::Bindings::PAUSE, fyr_gd::Bindings::KEY_SLOTS);
+    fyr_gd::InputManager::getInstance().setBindings(bindings);
+    end.exit();
+    end.init();
+    EXPECT_EQ(Access::restart(end).getString(), "Press T to Restart") << "each time the screen is entered";
+    EXPECT_EQ(fyr_gd::pauseHint(), "Press O to resume");
 }

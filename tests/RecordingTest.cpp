@@ -161,8 +161,8 @@ TEST(Recording, TheFormatIsOneHeaderALineAFrameAndTheEnd)
     RecordingWriter writer;
     // Right on L and the arrow, the dash on the pad's X, which leaves the restart Y alone.
     fyr_gd::Bindings bindings;
-    bindings.bindKey(3, 0, K::L);
-    bindings.bindButton(4, 2);
+    bindings.bindKey(fyr_gd::Bindings::RIGHT, 0, K::L);
+    bindings.bindButton(fyr_gd::Bindings::DASH, fyr_gd::PAD_X);
     ASSERT_TRUE(
         writer.open(out, {"1.0.0",
                           {{"moor land.tmj", 0xcbf29ce484222325ull}, {"tiles/100%.tsx", 1}},

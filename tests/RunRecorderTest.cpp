@@ -162,8 +162,8 @@ TEST(RunRecorder, ARunPlayedWithOtherKeysReplaysWithThemWhateverKeysTheReplaying
         RecordedLoop loop;
         // Right on L, the dash on the left Shift.
         Bindings bindings;
-        bindings.bindKey(3, 0, K::L);
-        bindings.bindKey(4, 0, K::LShift);
+        bindings.bindKey(Bindings::RIGHT, 0, K::L);
+        bindings.bindKey(Bindings::DASH, 0, K::LShift);
         InputManager::getInstance().setBindings(bindings);
         loop.frame(0.02f);
         loop.screen.manager.setState("MainState");

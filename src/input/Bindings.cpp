@@ -182,6 +182,15 @@ std::string Bindings::clear(std::size_t action, std::size_t slot)
     return {};
 }
 
+std::string Bindings::describe(std::size_t action, bool withPad) const
+{
+    const Binding& binding = m_bindings.at(action);
+    std::string text = keyName(*binding.keys.front());
+    if (withPad && !binding.buttons.empty())
+        text += " or " + buttonName(binding.buttons.front());
+    return text;
+}
+
 void Bindings::applyTo(InputManager& input) const
 {
     for (std::size_t i = 0; i < m_bindings.size(); ++i)

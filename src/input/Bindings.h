@@ -21,6 +21,18 @@ class Bindings
 {
 public:
     static constexpr std::size_t KEY_SLOTS = 2;
+    /// The actions' places in actions().
+    enum Index : std::size_t
+    {
+        UP,
+        DOWN,
+        LEFT,
+        RIGHT,
+        DASH,
+        PAUSE,
+        RESTART,
+        DEBUG_VIEW
+    };
 
     /// One action a player can bind.
     struct Action
@@ -65,6 +77,10 @@ public:
     /// Empties the action's key slot (a later key moves up), or its buttons for slot KEY_SLOTS; refused,
     /// with the reason, when the action would be left without a key.
     std::string clear(std::size_t action, std::size_t slot);
+
+    /// How a screen names what works the action: its first key ("R"), and with withPad its first pad
+    /// button too ("P or Start").
+    std::string describe(std::size_t action, bool withPad) const;
 
     /// Binds every action of these bindings in the input, replacing what it had for them.
     void applyTo(InputManager& input) const;

@@ -55,7 +55,7 @@ std::size_t lineOf(After line)
 
 bool isMovement(std::size_t action)
 {
-    return action < 4;
+    return action <= Bindings::RIGHT;
 }
 
 /// The view's top-left corner.

@@ -73,6 +73,10 @@ void EndState::init()
         showScore(*unsaved);
     else
         loadScoreFromFile(SCORE_FILE);
+    // The hint names the key the player bound (R unless the Controls screen changed it).
+    m_restartText.setString("Press " +
+                            InputManager::getInstance().getBindings().describe(Bindings::RESTART, false) +
+                            " to Restart");
     if (m_isInit || !loadLayout())
         return;
 
@@ -118,7 +122,6 @@ bool EndState::loadLayout()
 
     // The hint is placed with the title's size, not its own, so it sits right of centre.
     m_restartText.setPosition(centre);
-    m_restartText.setString("Press R to Restart");
     m_restartText.setFillColor(sf::Color::White);
     m_restartText.setFont(m_font);
     m_restartText.setOrigin(titleBounds.width * 0.5f - RESTART_SHIFT,

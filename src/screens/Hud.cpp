@@ -1,5 +1,6 @@
 #include "screens/Hud.h"
 
+#include "input/InputManager.h"
 #include "screens/ScreenAssets.h"
 
 #include <SFML/System/Err.hpp>
@@ -141,6 +142,12 @@ sf::Text makeCentredText(const sf::View& view, const sf::Font& font, const std::
     const sf::FloatRect bounds = text.getLocalBounds();
     text.setOrigin(bounds.left + bounds.width * 0.5f, bounds.top + bounds.height * 0.5f);
     return text;
+}
+
+std::string pauseHint()
+{
+    return "Press " + InputManager::getInstance().getBindings().describe(Bindings::PAUSE, true) +
+           " to resume";
 }
 
 void loadScreenFont(sf::Font& font, bool& loaded)

@@ -46,7 +46,8 @@ std::vector<sf::VertexArray> makeDashRing(const sf::View& view, float fill);
 
 /// Shown over a paused run; the hint names both ways to resume.
 constexpr const char* PAUSE_TITLE = "Paused";
-constexpr const char* PAUSE_HINT = "Press P or Start to resume";
+/// What the pause shows under "Paused": "Press P or Start to resume" with the keys the player bound.
+std::string pauseHint();
 
 /// A translucent black rectangle over the whole view: the paused level stays visible, dimmed.
 sf::RectangleShape makeShade(const sf::View& view);

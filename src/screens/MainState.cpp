@@ -343,7 +343,7 @@ void MainState::drawPauseOverlay()
     if (!m_hasFont)
         return;
     window.draw(makeCentredText(view, m_font, PAUSE_TITLE, PAUSE_TITLE_SIZE, PAUSE_TITLE_OFFSET));
-    window.draw(makeCentredText(view, m_font, PAUSE_HINT, PAUSE_HINT_SIZE, PAUSE_HINT_OFFSET));
+    window.draw(makeCentredText(view, m_font, pauseHint(), PAUSE_HINT_SIZE, PAUSE_HINT_OFFSET));
 }
 
 void MainState::focusLost()
