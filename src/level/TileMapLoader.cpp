@@ -182,11 +182,12 @@ void applyLook(TileLayer& record, const LayerLook& look)
     const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(steps * 255 / 256));
     // Tiled's painter lands a tile half a pixel past a pixel edge on the next pixel. The rasteriser's rule
     // decides such a tie by the direction of the target's rows, which differs between the window and the
-    // pictures the still layers are composed in: whole pixels leave no tie.
+    // pictures the still layers are composed in: whole pixels leave no tie. Mirrored cells round the other
+    // way (TileLayer::cellSprite).
     sf::Vector2f offset = look.offset;
-    for (float* axis : {&offset.x, &offset.y})
-        if (*axis - std::floor(*axis) == 0.5f)
-            *axis += 0.5f;
+    record.halfPixelX = offset.x - std::floor(offset.x) == 0.5f;
+    record.halfPixelY = offset.y - std::floor(offset.y) == 0.5f;
+    offset += sf::Vector2f(record.halfPixelX ? 0.5f : 0.f, record.halfPixelY ? 0.5f : 0.f);
     for (TileSprite& tile : record.tiles)
     {
         tile.sprite->move(offset);
@@ -359,6 +360,7 @@ public:
             right = facts.drawn == 0 ? x + tileRight : std::max(right, x + tileRight);
             bottom = facts.drawn == 0 ? y : std::max(bottom, y);
             facts.area += static_cast<double>(tileRight) * tileUp;
+            record.cellsOverlap = record.cellsOverlap || tileRight > tileWidth || tileUp > tileHeight;
             facts.animated = facts.animated || !last->frames.empty();
             ++facts.drawn;
         }
