@@ -38,6 +38,13 @@ fs::path mapFolder()
     return quagmoor_test::sourceDir() / "tests" / "maps" / "tiled";
 }
 
+/// The text of a map of the folder.
+std::string mapText(const char* file)
+{
+    std::ifstream in(mapFolder() / file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct Case
 {
     /// The map file's name without ".tmj".
@@ -91,11 +98,7 @@ TEST(TiledRender, ATileLayerNamedAfterNoDrawLayerIsReportedOnceAtLoad)
 {
     const fs::path folder = quagmoor_test::workDir() / "maps";
     fs::create_directories(folder);
-    std::string text;
-    {
-        std::ifstream in(mapFolder() / "hidden.tmj");
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string text = mapText("hidden.tmj");
     // The shown layer "Background" becomes "Decor"; the hidden "Top" is not drawn anyway.
     const std::string from = "\"name\": \"Background\"";
     ASSERT_NE(text.find(from), std::string::npos);
@@ -107,6 +110,43 @@ TEST(TiledRender, ATileLayerNamedAfterNoDrawLayerIsReportedOnceAtLoad)
     EXPECT_EQ(err.text(),
               "Tile layer \"Decor\" is not drawn: tile layers are drawn only when named \"Floor\", "
               "\"Background\", \"Objects\", \"GameObjects\" or \"Top\"\n");
+}
+
+TEST(TiledRender, LayersListedOutOfTheDrawOrderAreReportedOnceAtLoad)
+{
+    const fs::path folder = quagmoor_test::workDir() / "maps";
+    fs::create_directories(folder);
+    std::string text = mapText("flips.tmj");
+    struct Case
+    {
+        const char* name;
+        bool swapped;
+        std::string expected;
+    };
+    // flips.tmj lists "Floor", then "Top".
+    const Case cases[] = {
+        {"in the draw order", false, ""},
+        {"the top layer listed first", true,
+         "The map lists its layers \"Top\", \"Floor\"; the game draws them in its draw layers' order, "
+         "\"Floor\", \"Top\"\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string map = text;
+        const std::string floor = "\"name\": \"Floor\"";
+        const std::string top = "\"name\": \"Top\"";
+        ASSERT_LT(map.find(floor), map.find(top));
+        if (c.swapped)
+        {
+            map.replace(map.find(top), top.size(), floor);
+            map.replace(map.find(floor), floor.size(), top);
+        }
+        std::ofstream(folder / "order.tmj") << map;
+        quagmoor_test::StreamCapture err(sf::err());
+        LoadedTileMap level(folder / "order.tmj", mapFolder());
+        EXPECT_EQ(err.text(), c.expected);
+    }
 }
 
 TEST(TiledRender, ADesignersLevelLooksAsTiledDrawsItAsItsWaterFlows)

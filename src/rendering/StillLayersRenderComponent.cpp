@@ -173,7 +173,7 @@ void StillLayersRenderComponent::collectTiles(const sf::IntRect& pixels)
                     if (cell >= cells.size() || cells[cell] == 0)
                         continue;
                     const TilePicture& picture = layer.pictureOf(cells[cell]);
-                    const int count = layer.cellSprites(static_cast<int>(cell), cells[cell], *picture.texture,
+                    const int count = layer.cellSprites(static_cast<int>(cell), cells[cell], picture,
                                                         picture.rect, sprites);
                     for (int s = 0; s < count; ++s)
                         addTile(sprites[static_cast<std::size_t>(s)], pixels);

@@ -22,32 +22,23 @@ const TilePicture& TileLayer::pictureOf(std::uint32_t gid) const
 
 namespace
 {
-/// How Tiled's painter draws a tile along one world axis when the tile's edges fall on the middle of pixels
-/// (its nearest-neighbour scaling of the tile's own picture, mirrored or turned, rounds so).
-enum class HalfPixelTie
-{
-    /// On the next whole pixel.
-    Next,
-    /// On the pixel before, without its first pixel line.
-    PreviousCut,
-    /// On the pixel before, without its first pixel line and with its last line drawn twice.
-    PreviousCutLastTwice
-};
-
-/// The tie along the world's x axis (alongX) or y axis of a cell showing gid.
-HalfPixelTie halfPixelTie(std::uint32_t gid, bool alongX)
+/// The tie along the world's x axis (alongX) or y axis of a cell showing gid, whose picture is opaque or not.
+/// Tiled mirrors the axes a tile is flipped along; a diagonal flip goes another way for an opaque picture.
+HalfPixelTie halfPixelTie(std::uint32_t gid, bool opaque, bool alongX)
 {
     const bool horizontal = (gid & TILE_FLIPPED_HORIZONTALLY) != 0;
     const bool vertical = (gid & TILE_FLIPPED_VERTICALLY) != 0;
-    if ((gid & TILE_FLIPPED_ANTI_DIAGONALLY) == 0)
-        return (alongX ? horizontal : vertical) ? HalfPixelTie::PreviousCutLastTwice : HalfPixelTie::Next;
+    const bool mirrored = alongX ? horizontal : vertical;
+    if ((gid & TILE_FLIPPED_ANTI_DIAGONALLY) == 0 || !opaque)
+        return mirrored ? HalfPixelTie::PreviousCutLastTwice : HalfPixelTie::Next;
     if (horizontal && vertical)
         return HalfPixelTie::PreviousCutLastTwice;
+    // Flipped along one axis and turned: a line short along the other axis.
     return (alongX ? vertical : horizontal) ? HalfPixelTie::PreviousCut : HalfPixelTie::Next;
 }
 } // namespace
 
-int TileLayer::cellSprites(int index, std::uint32_t gid, const sf::Texture& texture, const sf::IntRect& rect,
+int TileLayer::cellSprites(int index, std::uint32_t gid, const TilePicture& picture, const sf::IntRect& rect,
                            std::array<sf::Sprite, MAX_CELL_SPRITES>& sprites) const
 {
     // Tiled anchors a tile at the bottom-left corner of its cell, so taller tiles reach up into the row
@@ -56,16 +47,17 @@ int TileLayer::cellSprites(int index, std::uint32_t gid, const sf::Texture& text
     const sf::Vector2f corner(static_cast<float>(tileSize.x * std::int64_t{index % width}),
                               static_cast<float>(tileSize.y * (std::int64_t{index / width} + 1)));
     const sf::Vector2f size(static_cast<float>(rect.width), static_cast<float>(rect.height));
-    sf::Sprite sprite = placedTile(texture, rect, gid, corner, size, true);
+    sf::Sprite sprite = placedTile(*picture.texture, rect, gid, corner, size, true);
     sprite.move(cellOffset);
     sprite.setColor(cellColour);
-    const HalfPixelTie tieX = halfPixelX ? halfPixelTie(gid, true) : HalfPixelTie::Next;
-    const HalfPixelTie tieY = halfPixelY ? halfPixelTie(gid, false) : HalfPixelTie::Next;
-    if (tieX == HalfPixelTie::Next && tieY == HalfPixelTie::Next)
-    {
-        sprites[0] = sprite;
-        return 1;
-    }
+    const HalfPixelTie tieX = halfPixelX ? halfPixelTie(gid, picture.opaque, true) : HalfPixelTie::Next;
+    const HalfPixelTie tieY = halfPixelY ? halfPixelTie(gid, picture.opaque, false) : HalfPixelTie::Next;
+    return splitAtHalfPixels(sprite, tieX, tieY, sprites);
+}
+
+int splitAtHalfPixels(sf::Sprite sprite, HalfPixelTie tieX, HalfPixelTie tieY,
+                      std::array<sf::Sprite, TileLayer::MAX_CELL_SPRITES>& sprites)
+{
     const int cutX = tieX == HalfPixelTie::Next ? 0 : 1;
     const int cutY = tieY == HalfPixelTie::Next ? 0 : 1;
     sprite.move(static_cast<float>(-cutX), static_cast<float>(-cutY));
@@ -110,8 +102,11 @@ std::size_t TileLayer::tileCount() const
     for (const std::uint32_t gid : cellGids())
         if (gid != 0)
         {
-            const bool twiceX = halfPixelX && halfPixelTie(gid, true) == HalfPixelTie::PreviousCutLastTwice;
-            const bool twiceY = halfPixelY && halfPixelTie(gid, false) == HalfPixelTie::PreviousCutLastTwice;
+            const bool opaque = pictureOf(gid).opaque;
+            const bool twiceX =
+                halfPixelX && halfPixelTie(gid, opaque, true) == HalfPixelTie::PreviousCutLastTwice;
+            const bool twiceY =
+                halfPixelY && halfPixelTie(gid, opaque, false) == HalfPixelTie::PreviousCutLastTwice;
             count += (twiceX ? 2u : 1u) * (twiceY ? 2u : 1u);
         }
     return count;
@@ -127,7 +122,7 @@ std::vector<TileSprite> TileLayer::sprites() const
         if (gids[i] == 0)
             continue;
         const TilePicture& picture = pictureOf(gids[i]);
-        const int count = cellSprites(static_cast<int>(i), gids[i], *picture.texture, picture.rect, cell);
+        const int count = cellSprites(static_cast<int>(i), gids[i], picture, picture.rect, cell);
         for (int c = 0; c < count; ++c)
         {
             TileSprite tile{static_cast<int>(i),

@@ -31,6 +31,9 @@ struct TilePicture
     const sf::Texture* texture = nullptr;
     sf::IntRect rect;
     std::vector<TileFrame> frames;
+    /// Whether every pixel of rect is opaque. Tiled's painter keeps such a tile in another pixel format,
+    /// which rounds half pixels of a turned tile otherwise (see TileLayer::cellSprites).
+    bool opaque = false;
 };
 
 /// The pictures of the tile ids a map's cells show, by gid without its flag bits.
@@ -45,6 +48,18 @@ struct TileSprite
     std::shared_ptr<sf::Sprite> sprite;
     /// An animated tile's pictures in order, all of the sprite's texture; empty for a still tile.
     std::vector<TileFrame> frames;
+};
+
+/// How Tiled's painter draws a tile along one world axis when the tile's edges fall on the middle of pixels
+/// (its nearest-neighbour scaling of the tile's own picture, mirrored or turned, rounds so).
+enum class HalfPixelTie
+{
+    /// On the next whole pixel.
+    Next,
+    /// On the pixel before, without its first pixel line.
+    PreviousCut,
+    /// On the pixel before, without its first pixel line and with its last line drawn twice.
+    PreviousCutLastTwice
 };
 
 /// The drawable form of one map layer. A tile layer keeps its cells as the numbers Tiled stores, four bytes
@@ -81,11 +96,11 @@ struct TileLayer
     const TilePicture& pictureOf(std::uint32_t gid) const;
     /// The most sprites one cell is drawn as.
     static constexpr int MAX_CELL_SPRITES = 4;
-    /// The sprites of non-empty cell index showing gid's picture, or the frame rect of texture, as drawing
+    /// The sprites of non-empty cell index showing gid's picture (rect: its own, or a frame's), as drawing
     /// the cell puts it into the world, into sprites; returns how many (1 .. MAX_CELL_SPRITES). A cell is
     /// one sprite, unless halfPixelX or halfPixelY holds and the tile is flipped: Tiled's painter then draws
     /// some flipped tiles one pixel line short, and others with their last line drawn twice.
-    int cellSprites(int index, std::uint32_t gid, const sf::Texture& texture, const sf::IntRect& rect,
+    int cellSprites(int index, std::uint32_t gid, const TilePicture& picture, const sf::IntRect& rect,
                     std::array<sf::Sprite, MAX_CELL_SPRITES>& sprites) const;
     /// The largest side of any picture a cell may show, in pixels: how far a tile may reach beyond the
     /// bottom-left corner of its cell.
@@ -96,5 +111,10 @@ struct TileLayer
     /// tiles: what drawing the layer tile by tile draws.
     std::vector<TileSprite> sprites() const;
 };
+
+/// The sprites (1 .. TileLayer::MAX_CELL_SPRITES, into sprites; returns how many) that draw an unscaled
+/// sprite placed on the next whole pixel as Tiled's painter draws it with the ties tieX and tieY.
+int splitAtHalfPixels(sf::Sprite sprite, HalfPixelTie tieX, HalfPixelTie tieY,
+                      std::array<sf::Sprite, TileLayer::MAX_CELL_SPRITES>& sprites);
 
 } // namespace fyr_gd

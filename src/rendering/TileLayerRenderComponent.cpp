@@ -76,6 +76,8 @@ TileLayerRenderComponent::TileLayerRenderComponent(GameObject& gameObject, sf::R
         chunk.bounds = firstTile ? tileBounds : unite(chunk.bounds, tileBounds);
     }
     dropEmptyChunks();
+    // An animated tile shows its animation's first frame, which need not be the tile itself.
+    showTileFrames(0, true);
     const std::vector<std::uint32_t>& cells = m_tileLayer.cellGids();
     if (!cells.empty())
     {
@@ -134,7 +136,7 @@ void TileLayerRenderComponent::showFrames(CellSquare& square, std::int64_t ms) c
     {
         const std::vector<TileFrame>& frames = animated.picture->frames;
         animated.frame = frameAt(frames, ms);
-        const int count = m_tileLayer.cellSprites(animated.cell, animated.gid, *animated.picture->texture,
+        const int count = m_tileLayer.cellSprites(animated.cell, animated.gid, *animated.picture,
                                                   frames[animated.frame].textureRect, sprites);
         sf::VertexArray& vertices = square.batches[animated.batch].vertices;
         std::size_t vertex = animated.firstVertex;
@@ -156,11 +158,16 @@ void TileLayerRenderComponent::update(float deltaTime)
                         [ms](const AnimatedCell& animated)
                         { return frameAt(animated.picture->frames, ms) != animated.frame; }))
             showFrames(square, ms);
+    showTileFrames(ms, false);
+}
+
+void TileLayerRenderComponent::showTileFrames(std::int64_t ms, bool all)
+{
     for (AnimatedTile& animated : m_animatedTiles)
     {
         const std::vector<TileFrame>& frames = m_tileLayer.tiles[animated.tile].frames;
         const std::size_t frame = frameAt(frames, ms);
-        if (frame == animated.frame)
+        if (frame == animated.frame && !all)
             continue;
         animated.frame = frame;
         sf::VertexArray& vertices = m_chunks[animated.chunk].batches[animated.batch].vertices;
@@ -211,8 +218,8 @@ const TileLayerRenderComponent::CellSquare& TileLayerRenderComponent::cellSquare
                 square.animated.push_back({static_cast<std::size_t>(batch - square.batches.begin()),
                                            batch->vertices.getVertexCount(), static_cast<int>(cell),
                                            cells[cell], &picture, 0});
-            const int count = m_tileLayer.cellSprites(static_cast<int>(cell), cells[cell], *picture.texture,
-                                                      picture.rect, sprites);
+            const int count =
+                m_tileLayer.cellSprites(static_cast<int>(cell), cells[cell], picture, picture.rect, sprites);
             for (int s = 0; s < count; ++s)
                 appendQuad(batch->vertices, sprites[static_cast<std::size_t>(s)]);
         }

@@ -113,6 +113,9 @@ private:
     void dropSquaresOutOfSight(std::size_t shown) const;
     /// Points the animated cells' quads at the frame they show after ms milliseconds of play.
     void showFrames(CellSquare& square, std::int64_t ms) const;
+    /// Points the animated tiles' quads at the frame they show after ms milliseconds of play: all of them, or
+    /// those whose frame changed.
+    void showTileFrames(std::int64_t ms, bool all);
     /// Milliseconds of play so far.
     std::int64_t playedMs() const;
 
