@@ -38,6 +38,11 @@ HalfPixelTie halfPixelTie(std::uint32_t gid, bool opaque, bool alongX)
 }
 } // namespace
 
+bool TileLayer::drawnOpaque(const TilePicture& picture) const
+{
+    return picture.opaque && cellColour.a == 255;
+}
+
 int TileLayer::cellSprites(int index, std::uint32_t gid, const TilePicture& picture, const sf::IntRect& rect,
                            std::array<sf::Sprite, MAX_CELL_SPRITES>& sprites) const
 {
@@ -50,8 +55,9 @@ int TileLayer::cellSprites(int index, std::uint32_t gid, const TilePicture& pict
     sf::Sprite sprite = placedTile(*picture.texture, rect, gid, corner, size, true);
     sprite.move(cellOffset);
     sprite.setColor(cellColour);
-    const HalfPixelTie tieX = halfPixelX ? halfPixelTie(gid, picture.opaque, true) : HalfPixelTie::Next;
-    const HalfPixelTie tieY = halfPixelY ? halfPixelTie(gid, picture.opaque, false) : HalfPixelTie::Next;
+    const bool opaque = drawnOpaque(picture);
+    const HalfPixelTie tieX = halfPixelX ? halfPixelTie(gid, opaque, true) : HalfPixelTie::Next;
+    const HalfPixelTie tieY = halfPixelY ? halfPixelTie(gid, opaque, false) : HalfPixelTie::Next;
     return splitAtHalfPixels(sprite, tieX, tieY, sprites);
 }
 
@@ -102,7 +108,7 @@ std::size_t TileLayer::tileCount() const
     for (const std::uint32_t gid : cellGids())
         if (gid != 0)
         {
-            const bool opaque = pictureOf(gid).opaque;
+            const bool opaque = drawnOpaque(pictureOf(gid));
             const bool twiceX =
                 halfPixelX && halfPixelTie(gid, opaque, true) == HalfPixelTie::PreviousCutLastTwice;
             const bool twiceY =

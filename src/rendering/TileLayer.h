@@ -102,6 +102,8 @@ struct TileLayer
     /// some flipped tiles one pixel line short, and others with their last line drawn twice.
     int cellSprites(int index, std::uint32_t gid, const TilePicture& picture, const sf::IntRect& rect,
                     std::array<sf::Sprite, MAX_CELL_SPRITES>& sprites) const;
+    /// Whether Tiled's painter draws the picture as opaque: an opaque picture in a layer at full opacity.
+    bool drawnOpaque(const TilePicture& picture) const;
     /// The largest side of any picture a cell may show, in pixels: how far a tile may reach beyond the
     /// bottom-left corner of its cell.
     int cellReach() const;
