@@ -33,6 +33,21 @@ std::size_t frameAt(const std::vector<TileFrame>& frames, std::int64_t ms)
     return index;
 }
 
+/// Whether two of the tiles cover a pixel in common.
+bool anyOverlap(const std::vector<TileSprite>& tiles)
+{
+    std::vector<sf::FloatRect> boxes;
+    for (const TileSprite& tile : tiles)
+        boxes.push_back(tile.sprite->getGlobalBounds());
+    std::sort(boxes.begin(), boxes.end(),
+              [](const sf::FloatRect& a, const sf::FloatRect& b) { return a.left < b.left; });
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].left < boxes[i].left + boxes[i].width; ++j)
+            if (boxes[i].intersects(boxes[j]))
+                return true;
+    return false;
+}
+
 /// The smallest rectangle holding both.
 sf::FloatRect unite(const sf::FloatRect& a, const sf::FloatRect& b)
 {
@@ -51,21 +66,31 @@ TileLayerRenderComponent::TileLayerRenderComponent(GameObject& gameObject, sf::R
     const int columns = std::max(m_tileLayer.layerSize.x, 1);
     const int chunkColumns = (columns + CHUNK_TILES - 1) / CHUNK_TILES;
     const int chunkRows = (std::max(m_tileLayer.layerSize.y, 1) + CHUNK_TILES - 1) / CHUNK_TILES;
-    // The tiles' squares are few (tile objects, a picture); a layer of cells only has none.
+    // The tiles' squares are few (tile objects, a picture); a layer of cells only has none. Tiles that
+    // overlap are drawn in their order, as one square whose batches change wherever the texture does.
+    m_tilesInOrder = anyOverlap(m_tileLayer.tiles);
     if (!m_tileLayer.tiles.empty())
-        m_chunks.resize(static_cast<std::size_t>(chunkColumns) * static_cast<std::size_t>(chunkRows));
+        m_chunks.resize(m_tilesInOrder
+                            ? 1
+                            : static_cast<std::size_t>(chunkColumns) * static_cast<std::size_t>(chunkRows));
     for (std::size_t t = 0; t < m_tileLayer.tiles.size(); ++t)
     {
         const TileSprite& tile = m_tileLayer.tiles[t];
         const int column = tile.tileIndex % columns;
         const int row = tile.tileIndex / columns;
         const std::size_t chunkIndex =
-            static_cast<std::size_t>(row / CHUNK_TILES * chunkColumns + column / CHUNK_TILES);
+            m_tilesInOrder
+                ? 0
+                : static_cast<std::size_t>(row / CHUNK_TILES * chunkColumns + column / CHUNK_TILES);
         Chunk& chunk = m_chunks[chunkIndex];
         const bool firstTile = chunk.batches.empty();
         const sf::Texture* texture = tile.sprite->getTexture();
-        auto batch = std::find_if(chunk.batches.begin(), chunk.batches.end(),
-                                  [texture](const Batch& candidate) { return candidate.texture == texture; });
+        auto batch =
+            m_tilesInOrder
+                ? (firstTile || chunk.batches.back().texture != texture ? chunk.batches.end()
+                                                                        : chunk.batches.end() - 1)
+                : std::find_if(chunk.batches.begin(), chunk.batches.end(),
+                               [texture](const Batch& candidate) { return candidate.texture == texture; });
         if (batch == chunk.batches.end())
             batch = chunk.batches.insert(chunk.batches.end(), Batch{texture, sf::VertexArray(sf::Triangles)});
         if (!tile.frames.empty())

@@ -23,7 +23,8 @@ namespace fyr_gd
 /// array wherever the texture changes: Tiled's right-down order, exactly. The vertices of the cells'
 /// squares are made when a view first shows them and kept for a few squares more than one view shows, so a
 /// layer of any size costs the memory of its cells and of a few screens. The tiles (tile objects, an image
-/// layer's picture) are batched by texture in squares of the cells under them, made at construction.
+/// layer's picture) are batched by texture in squares of the cells under them, made at construction; when
+/// two of them overlap, they are all drawn in their order instead.
 /// Animated tiles show the frame that Tiled shows after the time played so far, counted from construction
 /// on the time update() is given (the game's capped frame time), so a stall does not skip frames ahead.
 class TileLayerRenderComponent : public IRenderComponent
@@ -127,6 +128,8 @@ private:
     /// The cells across and down of one square.
     sf::Vector2i m_squareCells{CHUNK_TILES, CHUNK_TILES};
     bool m_cellsInOrder = false;
+    /// Whether the tiles overlap and are therefore drawn in one square, in their order.
+    bool m_tilesInOrder = false;
     /// How far past its cell's bottom-left corner a tile reaches, in pixels, with a pixel to spare.
     float m_cellReach = 0.f;
     bool m_animatedCells = false;
