@@ -14,7 +14,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_COVERAGE_DIR ?= build-fuzz-coverage
 
-.PHONY: deps build run test format assets bench build-sanitize test-sanitize fuzz fuzz-coverage soak package install windows test-windows
+.PHONY: deps build run test format assets bench build-sanitize test-sanitize fuzz fuzz-coverage soak package install windows test-windows tiled-compare
 
 WINDOWS_DIR ?= build-windows
 
@@ -65,6 +65,13 @@ fuzz: deps
 # Line coverage of each fuzz target's reader over its committed corpus and the corpus make fuzz grew.
 fuzz-coverage: deps
 	@bash scripts/fuzz-coverage.sh $(FUZZ_COVERAGE_DIR) $(FUZZ_DIR)
+
+# Random Tiled maps (seeds TILED_SEEDS, FIRST-LAST) drawn by the game and by Tiled's tmxrasterizer and
+# compared pixel by pixel; a map that differs is kept, and the line about it says how to shrink it.
+TILED_SEEDS ?= 1-500
+tiled-compare: build
+	@QUAGMOOR_TILED_SEEDS=$(TILED_SEEDS) ALSOFT_DRIVERS=null xvfb-run -a -s "-screen 0 1024x768x24" \
+		$(BUILD_DIR)/tests/quagmoor_tests --gtest_filter='TiledRandomMaps.*' --gtest_brief=1
 
 # Ten minutes of scripted play (SOAK_SECONDS to change it); not part of CI.
 soak: build

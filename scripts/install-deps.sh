@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool python3-xlib python3-pil x11-utils
   libgl1-mesa-dri  # OpenGL in software (Mesa), for the window under Xvfb
   clang-format
+  tiled zstd  # Tiled's tmxrasterizer and the zstd command, for the random comparison with Tiled's pictures
   clang libclang-rt-14-dev
   llvm  # llvm-profdata and llvm-cov of the same release as clang, for make fuzz-coverage
   libopenal1 libopenal-data

@@ -7,6 +7,7 @@
 #include "objects/GameObjectManager.h"
 #include "rendering/SpriteManager.h"
 #include "rendering/TileLayerRenderComponent.h"
+#include "support/LoadedTileMap.h"
 #include "support/StreamCapture.h"
 #include "support/TestWorkspace.h"
 
@@ -26,6 +27,7 @@
 #include <vector>
 
 using namespace fyr_gd;
+using namespace quagmoor_test;
 namespace fs = std::filesystem;
 
 namespace
@@ -36,69 +38,12 @@ fs::path mapFolder()
     return quagmoor_test::sourceDir() / "tests" / "maps" / "tiled";
 }
 
-/// The level's tile layers, loaded from one map the way a level start loads them.
-class LoadedTileMap
+/// The text of a map of the folder.
+std::string mapText(const char* file)
 {
-public:
-    /// Paths inside the map are taken from folder.
-    explicit LoadedTileMap(const fs::path& mapFile, const fs::path& folder = mapFolder())
-    {
-        m_sprites.init();
-        m_objects.init();
-        std::unique_ptr<tson::Map> map = readTileMap(mapFile);
-        if (map)
-            loadTileLayers(map, folder, m_sprites);
-    }
-    ~LoadedTileMap()
-    {
-        m_objects.shutdown();
-        m_sprites.shutdown();
-    }
-
-    /// The level's picture as a frame shows it in a window of size, over the cleared window's black; the
-    /// window's top-left pixel shows the world point origin.
-    sf::Image draw(sf::Vector2u size, sf::Vector2f origin)
-    {
-        m_window.create(sf::VideoMode(size.x, size.y), "Tiled render", sf::Style::None);
-        m_window.setView(sf::View(sf::FloatRect(origin, sf::Vector2f(size))));
-        m_window.clear(sf::Color::Black);
-        m_sprites.setLayerOrder({LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end()});
-        m_sprites.draw();
-        sf::Texture shot;
-        if (!shot.create(size.x, size.y))
-            return {};
-        shot.update(m_window);
-        return shot.copyToImage();
-    }
-
-    /// Plays frames of frameSeconds each, as the game's frames update the level.
-    void play(int frames, float frameSeconds)
-    {
-        const std::shared_ptr<GameObject> tileMap = m_objects.getGameObject("TileMap");
-        for (int i = 0; tileMap && i < frames; ++i)
-            tileMap->update(frameSeconds);
-    }
-
-    /// Whether every tile of every layer is one quad (six vertices) of the batches a view of everything
-    /// draws.
-    bool everyTileIsOneQuad()
-    {
-        const std::shared_ptr<GameObject> tileMap = m_objects.getGameObject("TileMap");
-        if (!tileMap)
-            return false;
-        const sf::View everything(sf::FloatRect(-1e6f, -1e6f, 2e6f, 2e6f));
-        for (const auto& component : tileMap->getComponents())
-            if (auto tiles = std::dynamic_pointer_cast<TileLayerRenderComponent>(component);
-                tiles && tiles->visibleVertexCount(everything) != 6 * tiles->getTileLayer().tileCount())
-                return false;
-        return true;
-    }
-
-private:
-    sf::RenderWindow m_window;
-    SpriteManager m_sprites{m_window};
-    GameObjectManager m_objects;
-};
+    std::ifstream in(mapFolder() / file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 struct Case
 {
@@ -109,46 +54,6 @@ struct Case
     /// Largest difference allowed per colour channel: layer opacity may round one step apart.
     int tolerance;
 };
-
-/// The picture laid over black, as the cleared window shows it.
-sf::Image overBlack(const sf::Image& picture)
-{
-    sf::Image laid = picture;
-    for (unsigned y = 0; y < picture.getSize().y; ++y)
-        for (unsigned x = 0; x < picture.getSize().x; ++x)
-        {
-            const sf::Color c = picture.getPixel(x, y);
-            auto scale = [&c](sf::Uint8 channel)
-            { return static_cast<sf::Uint8>((channel * c.a + 127) / 255); };
-            laid.setPixel(x, y, sf::Color(scale(c.r), scale(c.g), scale(c.b), 255));
-        }
-    return laid;
-}
-
-/// The first pixel that differs by more than tolerance in a channel, described; empty when none does.
-std::string firstDifference(const sf::Image& drawn, const sf::Image& reference, int tolerance)
-{
-    if (drawn.getSize() != reference.getSize())
-        return "size " + std::to_string(drawn.getSize().x) + " x " + std::to_string(drawn.getSize().y) +
-               " instead of " + std::to_string(reference.getSize().x) + " x " +
-               std::to_string(reference.getSize().y);
-    for (unsigned y = 0; y < reference.getSize().y; ++y)
-        for (unsigned x = 0; x < reference.getSize().x; ++x)
-        {
-            const sf::Color a = drawn.getPixel(x, y);
-            const sf::Color b = reference.getPixel(x, y);
-            if (std::abs(a.r - b.r) > tolerance || std::abs(a.g - b.g) > tolerance ||
-                std::abs(a.b - b.b) > tolerance || std::abs(a.a - b.a) > tolerance)
-            {
-                std::ostringstream text;
-                text << "pixel (" << x << ", " << y << ") is " << int{a.r} << "," << int{a.g} << ","
-                     << int{a.b} << "," << int{a.a} << " where Tiled has " << int{b.r} << "," << int{b.g}
-                     << "," << int{b.b} << "," << int{b.a};
-                return text.str();
-            }
-        }
-    return {};
-}
 
 TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
 {
@@ -166,13 +71,20 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         {"half_offsets", {0.f, 0.f}, 0},     // offsets of half a pixel round as Tiled's painter rounds them
         {"stacked", {0.f, 0.f}, 5},          // sixteen faint layers: 8-bit blending rounds sixteen times
         {"colour_key", {0.f, 0.f}, 0},       // a tileset's transparent colour shows the floor through
+        // A flipped tile half a pixel off the grid rounds the other way along its flipped axes.
+        {"flip_h_half_x", {0.f, 0.f}, 0},
+        {"flip_v_half_y", {0.f, 0.f}, 0},
+        {"flip_hvd_half_x", {0.f, 0.f}, 0}, // turned too, from a tileset with margin and spacing
+        // Tiles larger than the grid from several tilesets overlap inside one layer, right then down.
+        {"overlap_large", {0.f, 0.f}, 0},
+        {"overlap_large_2", {0.f, 0.f}, 0},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.map);
         sf::Image reference;
         ASSERT_TRUE(reference.loadFromFile((mapFolder() / (std::string(c.map) + ".tiled.png")).string()));
-        LoadedTileMap level(mapFolder() / (std::string(c.map) + ".tmj"));
+        LoadedTileMap level(mapFolder() / (std::string(c.map) + ".tmj"), mapFolder());
         const sf::Image drawn = level.draw(reference.getSize(), c.origin);
         EXPECT_TRUE(level.everyTileIsOneQuad());
         const std::string difference = firstDifference(drawn, overBlack(reference), c.tolerance);
@@ -186,11 +98,7 @@ TEST(TiledRender, ATileLayerNamedAfterNoDrawLayerIsReportedOnceAtLoad)
 {
     const fs::path folder = quagmoor_test::workDir() / "maps";
     fs::create_directories(folder);
-    std::string text;
-    {
-        std::ifstream in(mapFolder() / "hidden.tmj");
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string text = mapText("hidden.tmj");
     // The shown layer "Background" becomes "Decor"; the hidden "Top" is not drawn anyway.
     const std::string from = "\"name\": \"Background\"";
     ASSERT_NE(text.find(from), std::string::npos);
@@ -198,10 +106,47 @@ TEST(TiledRender, ATileLayerNamedAfterNoDrawLayerIsReportedOnceAtLoad)
     std::ofstream(folder / "decor.tmj") << text;
 
     quagmoor_test::StreamCapture err(sf::err());
-    LoadedTileMap level(folder / "decor.tmj");
+    LoadedTileMap level(folder / "decor.tmj", mapFolder());
     EXPECT_EQ(err.text(),
               "Tile layer \"Decor\" is not drawn: tile layers are drawn only when named \"Floor\", "
               "\"Background\", \"Objects\", \"GameObjects\" or \"Top\"\n");
+}
+
+TEST(TiledRender, LayersListedOutOfTheDrawOrderAreReportedOnceAtLoad)
+{
+    const fs::path folder = quagmoor_test::workDir() / "maps";
+    fs::create_directories(folder);
+    std::string text = mapText("flips.tmj");
+    struct Case
+    {
+        const char* name;
+        bool swapped;
+        std::string expected;
+    };
+    // flips.tmj lists "Floor", then "Top".
+    const Case cases[] = {
+        {"in the draw order", false, ""},
+        {"the top layer listed first", true,
+         "The map lists its layers \"Top\", \"Floor\"; the game draws them in its draw layers' order, "
+         "\"Floor\", \"Top\"\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string map = text;
+        const std::string floor = "\"name\": \"Floor\"";
+        const std::string top = "\"name\": \"Top\"";
+        ASSERT_LT(map.find(floor), map.find(top));
+        if (c.swapped)
+        {
+            map.replace(map.find(top), top.size(), floor);
+            map.replace(map.find(floor), floor.size(), top);
+        }
+        std::ofstream(folder / "order.tmj") << map;
+        quagmoor_test::StreamCapture err(sf::err());
+        LoadedTileMap level(folder / "order.tmj", mapFolder());
+        EXPECT_EQ(err.text(), c.expected);
+    }
 }
 
 TEST(TiledRender, ADesignersLevelLooksAsTiledDrawsItAsItsWaterFlows)

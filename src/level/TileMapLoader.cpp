@@ -10,12 +10,14 @@
 #include "rendering/TileGeometry.h"
 #include "rendering/TileLayerRenderComponent.h"
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <new>
 #include <optional>
 #include <set>
@@ -120,6 +122,38 @@ bool isDrawLayer(const std::string& name)
     return std::find(LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end(), name) != LEVEL_DRAW_LAYERS.end();
 }
 
+/// The place of a draw layer's name in LEVEL_DRAW_LAYERS.
+std::size_t drawLayerIndex(const std::string& name)
+{
+    return static_cast<std::size_t>(std::find(LEVEL_DRAW_LAYERS.begin(), LEVEL_DRAW_LAYERS.end(), name) -
+                                    LEVEL_DRAW_LAYERS.begin());
+}
+
+/// Says once when the layers that draw something are listed in the map in another order than the draw
+/// layers they are drawn in: Tiled draws them as listed, the game in its draw layers' order.
+void reportLayerOrder(const std::vector<TileLayer>& records)
+{
+    std::vector<const std::string*> listed;
+    for (const TileLayer& record : records)
+        if (isDrawLayer(record.name) && record.tileCount() != 0)
+            listed.push_back(&record.name);
+    std::vector<const std::string*> drawn = listed;
+    std::stable_sort(drawn.begin(), drawn.end(),
+                     [](const std::string* a, const std::string* b)
+                     { return drawLayerIndex(*a) < drawLayerIndex(*b); });
+    if (drawn == listed)
+        return;
+    const auto names = [](const std::vector<const std::string*>& layers)
+    {
+        std::string text;
+        for (const std::string* name : layers)
+            text += (text.empty() ? "\"" : ", \"") + *name + "\"";
+        return text;
+    };
+    sf::err() << "The map lists its layers " << names(listed)
+              << "; the game draws them in its draw layers' order, " << names(drawn) << "\n";
+}
+
 /// subject is what is not drawn ("Tile layer \"Walls\""), plural what is drawn only when named.
 void reportUndrawnLayer(const std::string& subject, const char* plural)
 {
@@ -182,16 +216,37 @@ void applyLook(TileLayer& record, const LayerLook& look)
     const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(steps * 255 / 256));
     // Tiled's painter lands a tile half a pixel past a pixel edge on the next pixel. The rasteriser's rule
     // decides such a tie by the direction of the target's rows, which differs between the window and the
-    // pictures the still layers are composed in: whole pixels leave no tie.
+    // pictures the still layers are composed in: whole pixels leave no tie. Mirrored cells round the other
+    // way (TileLayer::cellSprite).
     sf::Vector2f offset = look.offset;
-    for (float* axis : {&offset.x, &offset.y})
-        if (*axis - std::floor(*axis) == 0.5f)
-            *axis += 0.5f;
+    record.halfPixelX = offset.x - std::floor(offset.x) == 0.5f;
+    record.halfPixelY = offset.y - std::floor(offset.y) == 0.5f;
+    offset += sf::Vector2f(record.halfPixelX ? 0.5f : 0.f, record.halfPixelY ? 0.5f : 0.f);
+    std::vector<TileSprite> tiles;
+    std::array<sf::Sprite, TileLayer::MAX_CELL_SPRITES> pieces;
     for (TileSprite& tile : record.tiles)
     {
         tile.sprite->move(offset);
         tile.sprite->setColor(colour);
+        // A still tile object of its picture's own size, mirrored along an axis on which it lies half a pixel
+        // off: as a cell mirrored so (TileLayer::cellSprites).
+        const sf::IntRect rect = tile.sprite->getTextureRect();
+        const auto tie = [](bool half, bool mirrored)
+        { return half && mirrored ? HalfPixelTie::PreviousCutLastTwice : HalfPixelTie::Next; };
+        const HalfPixelTie tieX = tie(record.halfPixelX, rect.width < 0);
+        const HalfPixelTie tieY = tie(record.halfPixelY, rect.height < 0);
+        if (!tile.frames.empty() || tile.sprite->getScale() != sf::Vector2f(1.f, 1.f) ||
+            (tieX == HalfPixelTie::Next && tieY == HalfPixelTie::Next))
+        {
+            tiles.push_back(std::move(tile));
+            continue;
+        }
+        const int count = splitAtHalfPixels(*tile.sprite, tieX, tieY, pieces);
+        for (int i = 0; i < count; ++i)
+            tiles.push_back(
+                {tile.tileIndex, std::make_shared<sf::Sprite>(pieces[static_cast<std::size_t>(i)]), {}});
     }
+    record.tiles = std::move(tiles);
     record.cellOffset = offset;
     record.cellColour = colour;
 }
@@ -314,8 +369,10 @@ std::vector<StillRun> stillRuns(const std::vector<std::pair<const tson::Layer*, 
 class LayerPass
 {
 public:
-    LayerPass(const tson::Map& map, const TileSetTextures& textures, ProblemReport& problems)
-        : m_map(map), m_textures(textures), m_problems(problems)
+    /// halfPixels: whether some layer lies half a pixel off the grid, so that the cells' pictures need to
+    /// know whether they are opaque.
+    LayerPass(const tson::Map& map, const TileSetTextures& textures, ProblemReport& problems, bool halfPixels)
+        : m_map(map), m_textures(textures), m_problems(problems), m_halfPixels(halfPixels)
     {
     }
 
@@ -359,6 +416,7 @@ public:
             right = facts.drawn == 0 ? x + tileRight : std::max(right, x + tileRight);
             bottom = facts.drawn == 0 ? y : std::max(bottom, y);
             facts.area += static_cast<double>(tileRight) * tileUp;
+            record.cellsOverlap = record.cellsOverlap || tileRight > tileWidth || tileUp > tileHeight;
             facts.animated = facts.animated || !last->frames.empty();
             ++facts.drawn;
         }
@@ -425,7 +483,23 @@ private:
             m_undrawable.insert(gid);
             return nullptr;
         }
-        return &m_palette->emplace(gid, std::move(std::get<TilePicture>(picture))).first->second;
+        TilePicture& made = std::get<TilePicture>(picture);
+        made.opaque = m_halfPixels && isOpaque(*made.texture, made.rect);
+        return &m_palette->emplace(gid, std::move(made)).first->second;
+    }
+
+    /// Whether every pixel of rect in texture is opaque; each texture's pixels are read once.
+    bool isOpaque(const sf::Texture& texture, const sf::IntRect& rect)
+    {
+        auto found = m_pixels.find(&texture);
+        if (found == m_pixels.end())
+            found = m_pixels.emplace(&texture, texture.copyToImage()).first;
+        const sf::Image& pixels = found->second;
+        for (int y = rect.top; y < rect.top + rect.height; ++y)
+            for (int x = rect.left; x < rect.left + rect.width; ++x)
+                if (pixels.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).a != 255)
+                    return false;
+        return true;
     }
 
     /// The objects the object pass builds itself draw their own sprites.
@@ -457,6 +531,8 @@ private:
     ProblemReport& m_problems;
     std::shared_ptr<TilePalette> m_palette = std::make_shared<TilePalette>();
     std::set<std::uint32_t> m_undrawable;
+    bool m_halfPixels;
+    std::map<const sf::Texture*, sf::Image> m_pixels;
 };
 
 /// Loads each picture a map draws once per colour key, and tries one that cannot be loaded only once.
@@ -569,7 +645,14 @@ void buildTileMap(const std::unique_ptr<tson::Map>& map, const std::filesystem::
     std::vector<TileLayer> layers(mapLayers.size());
     std::vector<CellFacts> cellFacts(mapLayers.size());
     ProblemReport problems;
-    LayerPass pass(*map, textures, problems);
+    const bool halfPixels = std::any_of(mapLayers.begin(), mapLayers.end(),
+                                        [](const auto& layer)
+                                        {
+                                            const sf::Vector2f offset = layer.second.offset;
+                                            return offset.x - std::floor(offset.x) == 0.5f ||
+                                                   offset.y - std::floor(offset.y) == 0.5f;
+                                        });
+    LayerPass pass(*map, textures, problems, halfPixels);
     for (std::size_t i = 0; i < mapLayers.size(); ++i)
     {
         const tson::Layer& layer = *mapLayers[i].first;
@@ -596,6 +679,7 @@ void buildTileMap(const std::unique_ptr<tson::Map>& map, const std::filesystem::
                 "layers");
         applyLook(record, look);
     }
+    reportLayerOrder(layers);
 
     std::shared_ptr<GameObject> tileMap = GameObject::create("TileMap");
     EventBus::getInstance().fireEvent(std::make_shared<GameObjectCreateEvent>(tileMap));

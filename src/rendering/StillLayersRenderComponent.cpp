@@ -7,6 +7,7 @@
 #include <SFML/System/Err.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace fyr_gd
@@ -141,6 +142,7 @@ void StillLayersRenderComponent::addTile(const sf::Sprite& sprite, const sf::Int
 void StillLayersRenderComponent::collectTiles(const sf::IntRect& pixels)
 {
     m_batchesUsed = 0;
+    std::array<sf::Sprite, TileLayer::MAX_CELL_SPRITES> sprites;
     for (const TileLayer& layer : m_layers)
     {
         const std::vector<std::uint32_t>& cells = layer.cellGids();
@@ -168,10 +170,13 @@ void StillLayersRenderComponent::collectTiles(const sf::IntRect& pixels)
                 {
                     const std::size_t cell = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
                                              static_cast<std::size_t>(column);
-                    if (cell < cells.size() && cells[cell] != 0)
-                        addTile(layer.cellSprite(static_cast<int>(cell), cells[cell],
-                                                 layer.pictureOf(cells[cell])),
-                                pixels);
+                    if (cell >= cells.size() || cells[cell] == 0)
+                        continue;
+                    const TilePicture& picture = layer.pictureOf(cells[cell]);
+                    const int count = layer.cellSprites(static_cast<int>(cell), cells[cell], picture,
+                                                        picture.rect, sprites);
+                    for (int s = 0; s < count; ++s)
+                        addTile(sprites[static_cast<std::size_t>(s)], pixels);
                 }
         }
         for (const TileSprite& tile : layer.tiles)

@@ -1,6 +1,7 @@
 #include "rendering/TileGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace fyr_gd
 {
@@ -35,7 +36,51 @@ sf::IntRect flipped(const sf::IntRect& rect, const Flips& flips)
     return {flips.x ? rect.left + rect.width : rect.left, flips.y ? rect.top + rect.height : rect.top,
             flips.x ? -rect.width : rect.width, flips.y ? -rect.height : rect.height};
 }
+/// Cuts count texel lines off the start or the end of the sprite's texture rectangle along its own x or y
+/// axis; the texels left keep their place in the world.
+void cutTexels(sf::Sprite& sprite, bool alongX, bool start, int count)
+{
+    sf::IntRect rect = sprite.getTextureRect();
+    int& first = alongX ? rect.left : rect.top;
+    int& size = alongX ? rect.width : rect.height;
+    // A rectangle of negative size is read backwards.
+    const int step = std::min(count, std::abs(size)) * (size > 0 ? 1 : -1);
+    if (start)
+    {
+        first += step;
+        // The sprite's point 0 now shows what its point count showed.
+        const float moved = static_cast<float>(std::abs(step));
+        sprite.setOrigin(sprite.getOrigin() - (alongX ? sf::Vector2f(moved, 0.f) : sf::Vector2f(0.f, moved)));
+    }
+    size -= step;
+    sprite.setTextureRect(rect);
+}
+
+/// Cuts count texel lines off the sprite's side that lies lowest (low) or highest along the world axis whose
+/// components along the sprite's own x and y axes are ofX and ofY.
+void cutSide(sf::Sprite& sprite, float ofX, float ofY, bool low, int count)
+{
+    if (count <= 0)
+        return;
+    if (std::abs(ofX) > std::abs(ofY))
+        cutTexels(sprite, true, (ofX > 0.f) == low, count);
+    else
+        cutTexels(sprite, false, (ofY > 0.f) == low, count);
+}
 } // namespace
+
+sf::Sprite withoutEdges(sf::Sprite sprite, const PixelEdges& edges)
+{
+    const sf::Transform& transform = sprite.getTransform();
+    const sf::Vector2f origin = transform.transformPoint(0.f, 0.f);
+    const sf::Vector2f xAxis = transform.transformPoint(1.f, 0.f) - origin;
+    const sf::Vector2f yAxis = transform.transformPoint(0.f, 1.f) - origin;
+    cutSide(sprite, xAxis.x, yAxis.x, true, edges.left);
+    cutSide(sprite, xAxis.x, yAxis.x, false, edges.right);
+    cutSide(sprite, xAxis.y, yAxis.y, true, edges.top);
+    cutSide(sprite, xAxis.y, yAxis.y, false, edges.bottom);
+    return sprite;
+}
 
 sf::Sprite placedTile(const sf::Texture& texture, const sf::IntRect& rect, std::uint32_t gid,
                       sf::Vector2f corner, sf::Vector2f size, bool diagonalAllowed)

@@ -34,6 +34,19 @@ constexpr std::uint32_t TILE_GID_FLAGS = 0xf0000000u;
 sf::Sprite placedTile(const sf::Texture& texture, const sf::IntRect& rect, std::uint32_t gid,
                       sf::Vector2f corner, sf::Vector2f size, bool diagonalAllowed);
 
+/// Whole pixel lines to cut off the sides of a sprite in the world.
+struct PixelEdges
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+/// The sprite (unscaled, turned by quarter turns) without the pixel lines edges names at its sides in the
+/// world; the rest keeps its place and picture.
+sf::Sprite withoutEdges(sf::Sprite sprite, const PixelEdges& edges);
+
 /// The texture rectangle placedTile reads rect with for gid: how an animated tile's frame is shown.
 sf::IntRect placedTileRect(const sf::IntRect& rect, std::uint32_t gid, bool diagonalAllowed);
 

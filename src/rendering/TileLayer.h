@@ -6,6 +6,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ struct TilePicture
     const sf::Texture* texture = nullptr;
     sf::IntRect rect;
     std::vector<TileFrame> frames;
+    /// Whether every pixel of rect is opaque. Tiled's painter keeps such a tile in another pixel format,
+    /// which rounds half pixels of a turned tile otherwise (see TileLayer::cellSprites).
+    bool opaque = false;
 };
 
 /// The pictures of the tile ids a map's cells show, by gid without its flag bits.
@@ -44,6 +48,18 @@ struct TileSprite
     std::shared_ptr<sf::Sprite> sprite;
     /// An animated tile's pictures in order, all of the sprite's texture; empty for a still tile.
     std::vector<TileFrame> frames;
+};
+
+/// How Tiled's painter draws a tile along one world axis when the tile's edges fall on the middle of pixels
+/// (its nearest-neighbour scaling of the tile's own picture, mirrored or turned, rounds so).
+enum class HalfPixelTie
+{
+    /// On the next whole pixel.
+    Next,
+    /// On the pixel before, without its first pixel line.
+    PreviousCut,
+    /// On the pixel before, without its first pixel line and with its last line drawn twice.
+    PreviousCutLastTwice
 };
 
 /// The drawable form of one map layer. A tile layer keeps its cells as the numbers Tiled stores, four bytes
@@ -66,22 +82,41 @@ struct TileLayer
     std::shared_ptr<const TilePalette> palette{};
     /// Where the cells are moved to and the colour they are drawn with: the layer's offset and opacity.
     sf::Vector2f cellOffset{};
+    /// Whether some cell shows a picture larger than the map's grid, so that tiles of cells may overlap.
+    bool cellsOverlap = false;
+    /// Whether the layer's offset put the cells half a pixel past a pixel edge along x and along y, and
+    /// cellOffset moved them onto the next pixel (see cellSprites).
+    bool halfPixelX = false;
+    bool halfPixelY = false;
     sf::Color cellColour = sf::Color::White;
 
     /// The cells' gids, or an empty list.
     const std::vector<std::uint32_t>& cellGids() const;
     /// The picture of a non-empty cell's gid.
     const TilePicture& pictureOf(std::uint32_t gid) const;
-    /// The sprite of non-empty cell index showing picture, as drawing the cell puts it into the world.
-    sf::Sprite cellSprite(int index, std::uint32_t gid, const TilePicture& picture) const;
+    /// The most sprites one cell is drawn as.
+    static constexpr int MAX_CELL_SPRITES = 4;
+    /// The sprites of non-empty cell index showing gid's picture (rect: its own, or a frame's), as drawing
+    /// the cell puts it into the world, into sprites; returns how many (1 .. MAX_CELL_SPRITES). A cell is
+    /// one sprite, unless halfPixelX or halfPixelY holds and the tile is flipped: Tiled's painter then draws
+    /// some flipped tiles one pixel line short, and others with their last line drawn twice.
+    int cellSprites(int index, std::uint32_t gid, const TilePicture& picture, const sf::IntRect& rect,
+                    std::array<sf::Sprite, MAX_CELL_SPRITES>& sprites) const;
+    /// Whether Tiled's painter draws the picture as opaque: an opaque picture in a layer at full opacity.
+    bool drawnOpaque(const TilePicture& picture) const;
     /// The largest side of any picture a cell may show, in pixels: how far a tile may reach beyond the
     /// bottom-left corner of its cell.
     int cellReach() const;
-    /// Non-empty cells and tiles: the quads that drawing the whole layer sends.
+    /// The sprites of the cells and the tiles: the quads that drawing the whole layer sends.
     std::size_t tileCount() const;
-    /// Every tile as a sprite of its own, cells first in cell order, then the tiles: what drawing the layer
-    /// tile by tile draws.
+    /// Every tile as a sprite of its own (a cell as its cellSprites), cells first in cell order, then the
+    /// tiles: what drawing the layer tile by tile draws.
     std::vector<TileSprite> sprites() const;
 };
+
+/// The sprites (1 .. TileLayer::MAX_CELL_SPRITES, into sprites; returns how many) that draw an unscaled
+/// sprite placed on the next whole pixel as Tiled's painter draws it with the ties tieX and tieY.
+int splitAtHalfPixels(sf::Sprite sprite, HalfPixelTie tieX, HalfPixelTie tieY,
+                      std::array<sf::Sprite, TileLayer::MAX_CELL_SPRITES>& sprites);
 
 } // namespace fyr_gd

@@ -14,14 +14,17 @@ namespace fyr_gd
 {
 
 /// Draws one tile layer, in the draw layer named like the map layer. Tile positions are world positions:
-/// the owning object's transform is not applied. The layer is drawn in squares of CHUNK_TILES x
+/// the owning object's transform is not applied. The layer's cells are drawn in squares of CHUNK_TILES x
 /// CHUNK_TILES cells with one vertex array per texture, and only the squares the view touches are drawn;
-/// that gives the same pixels as drawing every tile one by one, in cell order, as long as tiles of
-/// different tilesets do not overlap and no tile reaches into the square on its right (both can happen
-/// only when a tileset's tiles are wider than the map's grid, or taller and turned on their side). The
-/// vertices of the cells' squares are made when a view first shows them and kept for a few squares more
-/// than one view shows, so a layer of any size costs the memory of its cells and of a few screens; those of
-/// the tiles (tile objects, an image layer's picture) are made at construction.
+/// that gives the same pixels as drawing every tile one by one, in cell order, as long as no two tiles
+/// overlap. Where they can (a tileset's tiles are larger than the map's grid, or the layer's offset has half
+/// pixels, which Tiled rounds one way for some flipped tiles and the other way for the rest), the squares are
+/// strips of CHUNK_TILES x CHUNK_TILES cells of one row, drawn row by row, each in cell order, a new vertex
+/// array wherever the texture changes: Tiled's right-down order, exactly. The vertices of the cells'
+/// squares are made when a view first shows them and kept for a few squares more than one view shows, so a
+/// layer of any size costs the memory of its cells and of a few screens. The tiles (tile objects, an image
+/// layer's picture) are batched by texture in squares of the cells under them, made at construction; when
+/// two of them overlap, they are all drawn in their order instead.
 /// Animated tiles show the frame that Tiled shows after the time played so far, counted from construction
 /// on the time update() is given (the game's capped frame time), so a stall does not skip frames ahead.
 class TileLayerRenderComponent : public IRenderComponent
@@ -40,6 +43,8 @@ public:
     bool isComposed() const { return m_composed; }
     /// Cells along each side of a square of tiles that is drawn or skipped as a whole.
     static constexpr int CHUNK_TILES = 8;
+    /// Whether the cells are drawn in strips of one row, in Tiled's order, because their tiles can overlap.
+    bool drawsCellsInOrder() const { return m_cellsInOrder; }
 
     /// Draws the batches the target's current view can see into the target, making those of the cells'
     /// squares not kept.
@@ -66,11 +71,13 @@ private:
         std::vector<Batch> batches;
     };
 
-    /// An animated cell's quad inside its square's batches, and the frame it shows.
+    /// An animated cell's quads (one or more, see TileLayer::cellSprites) inside its square's batches, and
+    /// the frame it shows.
     struct AnimatedCell
     {
         std::size_t batch;
         std::size_t firstVertex;
+        int cell;
         std::uint32_t gid;
         const TilePicture* picture;
         std::size_t frame;
@@ -106,7 +113,10 @@ private:
     /// Drops the squares drawn longest ago while more are kept than a few more than the last draw showed.
     void dropSquaresOutOfSight(std::size_t shown) const;
     /// Points the animated cells' quads at the frame they show after ms milliseconds of play.
-    static void showFrames(CellSquare& square, std::int64_t ms);
+    void showFrames(CellSquare& square, std::int64_t ms) const;
+    /// Points the animated tiles' quads at the frame they show after ms milliseconds of play: all of them, or
+    /// those whose frame changed.
+    void showTileFrames(std::int64_t ms, bool all);
     /// Milliseconds of play so far.
     std::int64_t playedMs() const;
 
@@ -115,6 +125,11 @@ private:
     std::vector<AnimatedTile> m_animatedTiles;
     /// The grid of the cells' squares, in squares across and down.
     sf::Vector2i m_squareGrid;
+    /// The cells across and down of one square.
+    sf::Vector2i m_squareCells{CHUNK_TILES, CHUNK_TILES};
+    bool m_cellsInOrder = false;
+    /// Whether the tiles overlap and are therefore drawn in one square, in their order.
+    bool m_tilesInOrder = false;
     /// How far past its cell's bottom-left corner a tile reaches, in pixels, with a pixel to spare.
     float m_cellReach = 0.f;
     bool m_animatedCells = false;
