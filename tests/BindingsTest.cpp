@@ -3,6 +3,7 @@
 
 #include "input/Bindings.h"
 #include "app/Settings.h"
+#include "core/PathText.h"
 #include "input/InputManager.h"
 #include "input/KeyNames.h"
 #include "support/StreamCapture.h"
@@ -216,7 +217,8 @@ TEST(Bindings, TheSettingsKeepThemByNameAndAWrongActionKeepsItsDefaultsWithALine
         settings.load();
         EXPECT_EQ(describe(settings.getBindings()), c.bindings) << c.what;
         EXPECT_EQ(settings.getVolume(), 40) << c.what << ": the other settings stand";
-        EXPECT_EQ(err.text(), "quagmoor: the settings file " + settingsFile().string() + " " + c.line + "\n")
+        EXPECT_EQ(err.text(),
+                  "quagmoor: the settings file " + fyr_gd::pathText(settingsFile()) + " " + c.line + "\n")
             << c.what;
     }
 }
