@@ -204,11 +204,12 @@ def run_problem(shot):
 MENU_BOX = (100, 200, 700, 410)
 
 
-def upscale_problem(reference, scale, share=0.97, picture_share=0.999):
+def upscale_problem(reference, scale, share=0.95, picture_share=0.999):
     """A check that the picture is reference (a Shot of the 800 x 600 window) enlarged exactly scale times,
     each pixel a scale x scale square: at least share of all pixels, and picture_share above the prompt's
     line beside the menu (where nothing but the unsmoothed picture is drawn), within 8 per channel. Text is
-    drawn from smoothed glyphs at the larger size, so its edges may differ."""
+    drawn from smoothed glyphs at the larger size, so its edges may differ: the title's five menu lines and
+    its prompt alone make about 3 % of the pixels differ."""
     expected = reference.image.resize((play.WIDTH * scale, play.HEIGHT * scale), Image.NEAREST)
 
     def problem(shot):
