@@ -17,7 +17,31 @@ JOBS="${JOBS:-2}"
 # Bumped when the way the libraries are built changes, so an old cache is rebuilt.
 RECIPE=3
 STAMP="$PREFIX/.quagmoor-deps-$RECIPE"
-[ -f "$STAMP" ] && exit 0
+# A finished prefix is also kept in the user's cache, under a key of everything it is built from, so a fresh
+# clone (CI's, every run) copies it instead of building the libraries again. Its CMake files name no absolute
+# paths, so it works from any folder.
+CACHE_KEY="$({ cat "$ROOT/scripts/windows-deps.sh" "$TOOLCHAIN"
+  (cd "$EXTLIBS" && find . -type f -print0 | sort -z | xargs -0 sha256sum)
+  x86_64-w64-mingw32-g++ --version; } | sha256sum | cut -c1-16)"
+CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/quagmoor/windows-deps-$CACHE_KEY"
+store_in_cache() {  # whole or not at all
+  [ -f "$CACHE/$(basename "$STAMP")" ] && return 0
+  mkdir -p "$(dirname "$CACHE")"
+  local partial="$CACHE.partial.$$"
+  rm -rf "$partial" "$CACHE"
+  { cp -a "$PREFIX" "$partial" && mv -T "$partial" "$CACHE"; } || rm -rf "$partial"
+}
+if [ -f "$STAMP" ]; then
+  store_in_cache
+  exit 0
+fi
+if [ -f "$CACHE/$(basename "$STAMP")" ]; then
+  rm -rf "$PREFIX"
+  mkdir -p "$DEPS"
+  cp -a "$CACHE" "$PREFIX"
+  echo "windows-deps: libraries copied from $CACHE"
+  exit 0
+fi
 
 rm -rf "$PREFIX" "$DEPS/build"
 mkdir -p "$DEPS/src" "$DEPS/build" "$PREFIX"
@@ -103,4 +127,5 @@ cp -r /usr/include/nlohmann "$PREFIX/include/"
 cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
 
 touch "$STAMP"
+store_in_cache
 echo "windows-deps: libraries ready in $PREFIX"
