@@ -138,13 +138,23 @@ TEST(IdleWait, AnEventEndsTheWaitAndIsTheFramesFirstEvent)
 TEST(IdleWait, WithoutAnEventItWaitsTheWholeTimeWithoutKeepingACoreBusy)
 {
     sf::Window window(sf::VideoMode(200, 150), "Quagmoor");
-    drainEvents(window);
     IdleWait wait;
-    const double cpuBefore = threadCpuSeconds();
-    const sf::Clock clock;
-    wait.wait(window, sf::milliseconds(400));
-    const float waited = clock.getElapsedTime().asSeconds();
-    const double cpu = threadCpuSeconds() - cpuBefore;
+    double cpu = 0.0;
+    float waited = 0.f;
+    // Wine may still deliver one of a new window's events late: a wait that such an event ended early is
+    // right to end, and is tried again.
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        drainEvents(window);
+        const double cpuBefore = threadCpuSeconds();
+        const sf::Clock clock;
+        wait.wait(window, sf::milliseconds(400));
+        waited = clock.getElapsedTime().asSeconds();
+        cpu = threadCpuSeconds() - cpuBefore;
+        sf::Event late;
+        if (waited >= 0.4f || !wait.pollEvent(window, late))
+            break;
+    }
     EXPECT_GE(waited, 0.4f);
     // A wait that polled without sleeping would use the whole 0.4 s.
     EXPECT_LT(cpu, 0.1) << "processor seconds used while waiting " << waited << " s";
