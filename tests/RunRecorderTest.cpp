@@ -7,6 +7,8 @@
 #include "input/Controls.h"
 #include "input/InputManager.h"
 #include "level/TileMapLoader.h"
+#include "physics/PhysicsManager.h"
+#include "physics/StillBodyGrid.h"
 #include "replay/RecordingReader.h"
 #include "screens/MainState.h"
 #include "support/Recordings.h"
@@ -17,6 +19,7 @@
 
 #include <SFML/System/Err.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -153,6 +156,60 @@ TEST(RunRecorder, ALiveRunReplaysToWhereItEnded)
     EXPECT_EQ(replay.getOutcome().toJson(), live.toJson());
     EXPECT_EQ(replay.getOutcome().playerPosition, live.playerPosition) << "to the last bit";
     EXPECT_EQ(replay.getMismatch(), "") << "the recording ends with the run's end";
+}
+
+TEST(RunRecorder, ARunAmongManyWallsReplaysToWhereItEnded)
+{
+    // A level of more walls than one keeps whole: most wait outside the physics world while the player is
+    // far from them, and the wall across the player's way joins it only as the player comes near.
+    InTestLevel level(0, -3000);
+    nlohmann::json map = nlohmann::json::parse(levelMap(0, -3000));
+    map["width"] = 300;
+    map["height"] = 200;
+    nlohmann::json walls = nlohmann::json::array();
+    const auto wall = [&walls](int x, int y, int width, int height)
+    {
+        walls.push_back({{"id", walls.size() + 10},
+                         {"name", "Wall"},
+                         {"type", "Collider"},
+                         {"x", x},
+                         {"y", y},
+                         {"width", width},
+                         {"height", height}});
+    };
+    wall(2300, 0, 32, 6400);
+    for (int i = 0; i < static_cast<int>(StillBodyGrid::WHOLE_LEVEL_BODIES) + 100; ++i)
+        wall(i % 60 * 160, 1600 + i / 60 * 40, 16, 16);
+    map["layers"].push_back({{"name", "Objects"}, {"type", "objectgroup"}, {"objects", walls}});
+    writeText((std::filesystem::path("..") / "assets" / MAP_FILE_NAME).string(), map.dump());
+
+    RecordedLoop loop;
+    loop.screen.manager.setState("MainState");
+    constexpr float FRAME = 1.0f / 60.0f;
+    int fewestInWorld = PhysicsManager::getWorld()->GetBodyCount();
+    std::uint64_t frames = 0;
+    for (int i = 0; i < 600; ++i, ++frames)
+    {
+        std::vector<sf::Event> events;
+        if (i == 0)
+            events.push_back(keyEvent(E::KeyPressed, K::D));
+        if (i % 120 == 30)
+            events.push_back(keyEvent(E::KeyPressed, K::Space));
+        if (i % 120 == 31)
+            events.push_back(keyEvent(E::KeyReleased, K::Space));
+        loop.frame(FRAME, events);
+        fewestInWorld = std::min(fewestInWorld, PhysicsManager::getWorld()->GetBodyCount());
+    }
+    loop.frame(FRAME, {keyEvent(E::KeyPressed, K::Escape)});
+    const RunOutcome live = loop.outcome(frames + 1, "escape");
+    loop.frame(FRAME);
+    EXPECT_LT(fewestInWorld, static_cast<int>(walls.size()) / 2) << "most walls waited outside the world";
+    EXPECT_NEAR(live.playerPosition.x, 2300.0f - 32.0f, 2.0f) << "the wall across the way stopped the player";
+
+    HeadlessRun replay;
+    ASSERT_TRUE(replay.play(std::filesystem::path("run.rec"))) << replay.getError();
+    EXPECT_EQ(replay.getOutcome().toJson(), live.toJson());
+    EXPECT_EQ(replay.getOutcome().playerPosition, live.playerPosition) << "to the last bit";
 }
 
 TEST(RunRecorder, ARunPlayedWithOtherKeysReplaysWithThemWhateverKeysTheReplayingGameHas)

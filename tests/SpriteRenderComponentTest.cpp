@@ -130,3 +130,46 @@ TEST(SpriteRenderComponent, IsDrawnWithItsObjectsTransformUntilDestroyed)
     EXPECT_EQ(drawFrame().getPixel(10, 20), sf::Color::Black);
     manager.shutdown();
 }
+
+// A shrine or a power-up is drawn wherever any part of it is in view, whatever the view: the sprites outside
+// it are left out of the frame, and that must never cut one that reaches into the picture.
+TEST(SpriteRenderComponent, ASpriteReachingIntoTheViewIsDrawnThere)
+{
+    struct Case
+    {
+        const char* what;
+        sf::Vector2f objectAt;
+        sf::View view;
+        /// A pixel of the 64 x 64 window that the white 16 x 16 sprite covers when it is drawn.
+        sf::Vector2u whitePixel;
+        bool isDrawn;
+    };
+    sf::View moved(sf::Vector2f(1000, 1000), sf::Vector2f(64, 64));
+    sf::View zoomedOut(sf::Vector2f(64, 64), sf::Vector2f(128, 128));
+    sf::View turned(sf::Vector2f(32, 32), sf::Vector2f(64, 64));
+    turned.setRotation(45.0f);
+    const std::vector<Case> cases = {
+        {"in the bottom-right corner", {56, 56}, sf::View(sf::FloatRect(0, 0, 64, 64)), {60, 60}, true},
+        {"at the left edge of a moved view", {960, 1000}, moved, {4, 40}, true},
+        {"in the corner of a view twice as large", {120, 120}, zoomedOut, {62, 62}, true},
+        {"near the middle of a turned view", {30, 30}, turned, {32, 32}, true},
+        {"beyond the right edge", {70, 10}, sf::View(sf::FloatRect(0, 0, 64, 64)), {63, 16}, false},
+    };
+
+    sf::RenderWindow window(sf::VideoMode(64, 64), "Sprite in view", sf::Style::None);
+    sf::Image white;
+    white.create(16, 16, sf::Color::White);
+    ASSERT_TRUE(white.saveToFile("shrine.png"));
+    auto object = GameObject::create("Shrine");
+    auto sprite = object->addComponent<SpriteRenderComponent>(window, "shrine.png", "Objects");
+    ASSERT_TRUE(sprite->init());
+    for (const Case& c : cases)
+    {
+        object->setPosition(c.objectAt);
+        window.setView(c.view);
+        window.clear(sf::Color::Black);
+        sprite->draw();
+        const sf::Image picture = capture(window);
+        EXPECT_EQ(picture.getPixel(c.whitePixel.x, c.whitePixel.y) == sf::Color::White, c.isDrawn) << c.what;
+    }
+}

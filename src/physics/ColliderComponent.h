@@ -37,6 +37,9 @@ public:
     /// The fixture, or null if the body did not exist. It dies with its body.
     b2Fixture* getFixture() const { return m_fixture; }
     RigidBodyComponent& getRigidBody() const { return m_rigidBody; }
+    /// For a body that leaves the world and comes back (RigidBodyComponent::park): the fixture made anew,
+    /// or null while it is away.
+    void setFixture(b2Fixture* fixture) { m_fixture = fixture; }
 
     /// Shortest side of a box in pixels; shorter sides (0 for a Tiled point object) are made this long.
     static constexpr int MIN_BOX_PIXELS = 1;

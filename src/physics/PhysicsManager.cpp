@@ -109,6 +109,7 @@ void PhysicsManager::update(float deltaTime)
     {
         // A frame of several steps must play like as many frames of one step: a contact in the first step
         // must not leave the player or a knight slowed or stopped for the rest of the frame.
+        m_stillGrid.follow(m_stillBodies, movingPositions());
         for (RigidBodyComponent* component : m_bodies)
             component->holdDrive();
         m_stepTime += static_cast<double>(stepTime);
@@ -141,6 +142,22 @@ void PhysicsManager::update(float deltaTime)
                 component->queueDebugShapes();
 }
 
+std::vector<b2Vec2> PhysicsManager::movingPositions() const
+{
+    std::vector<b2Vec2> positions;
+    for (const RigidBodyComponent* component : m_bodies)
+        if (const b2Body* body = component->getB2Body(); body != nullptr && body->GetType() != b2_staticBody)
+            positions.push_back(body->GetPosition());
+    return positions;
+}
+
+std::size_t PhysicsManager::getParkedBodyCount() const
+{
+    return static_cast<std::size_t>(std::count_if(m_stillBodies.begin(), m_stillBodies.end(),
+                                                  [](const RigidBodyComponent* component)
+                                                  { return component != nullptr && component->isParked(); }));
+}
+
 void PhysicsManager::removeListeners()
 {
     for (const ListenerId id : m_listenerIds)
@@ -161,6 +178,7 @@ void PhysicsManager::shutdown()
     m_bodies.clear();
     m_stillBodies.clear();
     m_stillIndex.clear();
+    m_stillGrid.clear();
     m_partedAt.clear();
 }
 
@@ -181,6 +199,7 @@ void PhysicsManager::dropWorld()
     m_bodies.clear();
     m_stillBodies.clear();
     m_stillIndex.clear();
+    m_stillGrid.clear();
     m_partedAt.clear();
     // Every queued action names a body of this world.
     s_queuedActions.clear();

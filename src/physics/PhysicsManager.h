@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/Events.h"
+#include "physics/StillBodyGrid.h"
 
 #include <box2d/box2d.h>
 
@@ -54,7 +55,8 @@ public:
     /// then runs the queued actions, then copies each tracked body's pose onto its object.
     /// A rigid body whose object is marked for deletion has its body taken out of play here. The bodies of
     /// still objects (GameObject::isStill, such as walls) are not walked, unless to queue their debug shapes
-    /// while the debug drawing is on.
+    /// while the debug drawing is on; on a level of many, those far from everything that moves wait outside
+    /// the world (StillBodyGrid, before every step).
     void update(float deltaTime);
 
     /// Stops listening, takes the bodies of components that outlived the run out of the world, runs the
@@ -93,6 +95,8 @@ public:
     const std::vector<RigidBodyComponent*>& getBodies() const { return m_bodies; }
     /// How many bodies of still objects are tracked now.
     std::size_t getStillBodyCount() const { return m_stillIndex.size(); }
+    /// How many of them wait outside the world now, far from everything that moves (StillBodyGrid).
+    std::size_t getParkedBodyCount() const;
     /// The event subscriptions held now, in subscription order.
     const std::vector<ListenerId>& getListenerIds() const { return m_listenerIds; }
 
@@ -103,6 +107,8 @@ private:
     using ColliderPair = std::pair<std::uintptr_t, std::uintptr_t>;
 
     void forgetBody(RigidBodyComponent& component);
+    /// Where the bodies that can move are now, for the still bodies' grid.
+    std::vector<b2Vec2> movingPositions() const;
     void removeListeners();
     /// The two colliders of contact, or zeros if a fixture has none.
     static ColliderPair collidersOf(b2Contact* contact);
@@ -113,6 +119,7 @@ private:
     /// so forgetting is O(1) and the order stays.
     std::vector<RigidBodyComponent*> m_stillBodies;
     std::unordered_map<const RigidBodyComponent*, std::size_t> m_stillIndex;
+    StillBodyGrid m_stillGrid;
     /// Seconds of world steps taken by this manager.
     double m_stepTime = 0.0;
     /// When each pair of colliders parted, for MIN_SEPARATION_TIME after it; then the entry is dropped.

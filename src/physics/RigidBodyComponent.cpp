@@ -3,6 +3,7 @@
 #include "objects/EventBus.h"
 #include "objects/Events.h"
 #include "objects/GameObject.h"
+#include "physics/ColliderComponent.h"
 #include "physics/DebugDraw.h"
 #include "physics/PhysicsManager.h"
 #include "physics/PhysicsUnits.h"
@@ -64,6 +65,58 @@ void RigidBodyComponent::releaseBody()
         m_body->SetEnabled(false);
     PhysicsManager::queueDestroyBody(m_body);
     m_body = nullptr;
+}
+
+void RigidBodyComponent::park()
+{
+    if (m_body == nullptr || m_body->GetType() != b2_staticBody || m_body->GetWorld()->IsLocked())
+        return;
+    std::vector<ParkedFixture> fixtures;
+    for (b2Fixture* fixture = m_body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+    {
+        if (fixture->GetType() != b2Shape::e_polygon)
+            return;
+        ParkedFixture parked{*static_cast<const b2PolygonShape*>(fixture->GetShape()), b2FixtureDef()};
+        parked.def.userData = fixture->GetUserData();
+        parked.def.friction = fixture->GetFriction();
+        parked.def.restitution = fixture->GetRestitution();
+        parked.def.restitutionThreshold = fixture->GetRestitutionThreshold();
+        parked.def.density = fixture->GetDensity();
+        parked.def.isSensor = fixture->IsSensor();
+        parked.def.filter = fixture->GetFilterData();
+        fixtures.push_back(parked);
+    }
+    m_parkedBody = b2BodyDef();
+    m_parkedBody.type = b2_staticBody;
+    m_parkedBody.position = m_body->GetPosition();
+    m_parkedBody.angle = m_body->GetAngle();
+    m_parkedBody.enabled = m_body->IsEnabled();
+    m_parkedFixtures = std::move(fixtures);
+    for (const ParkedFixture& parked : m_parkedFixtures)
+        if (auto* collider = reinterpret_cast<ColliderComponent*>(parked.def.userData.pointer))
+            collider->setFixture(nullptr);
+    m_body->GetWorld()->DestroyBody(m_body);
+    m_body = nullptr;
+    m_isParked = true;
+}
+
+void RigidBodyComponent::unpark()
+{
+    b2World& world = *PhysicsManager::getWorld();
+    if (!m_isParked || world.IsLocked())
+        return;
+    m_isParked = false;
+    m_body = world.CreateBody(&m_parkedBody);
+    // The body lists its fixtures newest first: made oldest first, they come back in the same order.
+    for (auto parked = m_parkedFixtures.rbegin(); parked != m_parkedFixtures.rend(); ++parked)
+    {
+        parked->def.shape = &parked->shape;
+        b2Fixture* fixture = m_body->CreateFixture(&parked->def);
+        if (auto* collider = reinterpret_cast<ColliderComponent*>(parked->def.userData.pointer))
+            collider->setFixture(fixture);
+    }
+    m_parkedFixtures.clear();
+    m_parkedFixtures.shrink_to_fit();
 }
 
 void RigidBodyComponent::drive(const sf::Vector2f& velocity)

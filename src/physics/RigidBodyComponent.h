@@ -6,6 +6,8 @@
 
 #include <SFML/System/Vector2.hpp>
 
+#include <vector>
+
 namespace fyr_gd
 {
 
@@ -41,6 +43,17 @@ public:
     /// (PhysicsManager::dropWorld); getB2Body() becomes null.
     void abandonBody() { m_body = nullptr; }
 
+    /// Takes a static body out of the world until unpark(), keeping what makes it again: its place and its
+    /// fixtures. Meanwhile getB2Body() is null and its colliders have no fixture, so it costs the world's
+    /// steps nothing (StillBodyGrid parks the walls far from everything that moves). Does nothing for a
+    /// body that is not static, has a fixture of another shape than a polygon, or is gone. Must not run
+    /// inside a world step.
+    void park();
+    /// Makes the parked body again where it was, with its fixtures in the same order, and hands each
+    /// collider its new fixture. Must not run inside a world step.
+    void unpark();
+    bool isParked() const { return m_isParked; }
+
     /// Sets the body's velocity (pixels per second) now and has the next physics update set it again before
     /// each of its world steps, so a contact slows or turns the body for one step only, at every frame rate.
     void drive(const sf::Vector2f& velocity);
@@ -51,7 +64,18 @@ public:
     void endDrive() { m_isDriven = false; }
 
 private:
+    /// A fixture of a parked body, as it is made again.
+    struct ParkedFixture
+    {
+        b2PolygonShape shape;
+        b2FixtureDef def;
+    };
+
     b2Body* m_body = nullptr;
+    bool m_isParked = false;
+    b2BodyDef m_parkedBody;
+    /// Newest first, as the body lists them.
+    std::vector<ParkedFixture> m_parkedFixtures;
     sf::Vector2f m_driveVelocity;
     bool m_isDriven = false;
 };

@@ -3,6 +3,7 @@
 #include "objects/EventBus.h"
 #include "objects/GameObject.h"
 #include "rendering/MaskedTexture.h"
+#include "rendering/TileGeometry.h"
 
 namespace fyr_gd
 {
@@ -30,6 +31,10 @@ bool SpriteRenderComponent::init()
 
 void SpriteRenderComponent::draw()
 {
+    // A large level holds hundreds of shrines: only those the view shows cost a draw.
+    const sf::FloatRect bounds = m_gameObject.getTransform().transformRect(m_sprite.getGlobalBounds());
+    if (!bounds.intersects(worldRectOf(m_renderWindow.getView())))
+        return;
     m_renderWindow.draw(m_sprite, sf::RenderStates(m_gameObject.getTransform()));
 }
 
