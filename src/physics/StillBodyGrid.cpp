@@ -11,7 +11,7 @@ namespace fyr_gd
 
 StillBodyGrid::SectorKey StillBodyGrid::keyOf(int x, int y)
 {
-    return (static_cast<SectorKey>(x) << 32) ^ static_cast<SectorKey>(static_cast<std::uint32_t>(y));
+    return (SectorKey{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
 }
 
 int StillBodyGrid::sectorOf(float meters)

@@ -39,7 +39,8 @@ public:
     void clear();
 
 private:
-    using SectorKey = std::int64_t;
+    /// A sector's column in the high half, its row in the low half.
+    using SectorKey = std::uint64_t;
 
     static SectorKey keyOf(int x, int y);
     static int sectorOf(float meters);
