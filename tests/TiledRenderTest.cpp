@@ -78,6 +78,8 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         // Tiles larger than the grid from several tilesets overlap inside one layer, right then down.
         {"overlap_large", {0.f, 0.f}, 0},
         {"overlap_large_2", {0.f, 0.f}, 0},
+        // Tile objects mirrored and stretched to other sizes than their tile's, on half pixels.
+        {"stretched_objects", {-3.f, 0.f}, 1},
     };
     for (const Case& c : cases)
     {
