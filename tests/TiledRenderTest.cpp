@@ -69,8 +69,10 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         {"overlap_tilesets", {0.f, 0.f}, 0}, // wide tiles of another tileset lie under their right neighbour
         {"overlap_big", {0.f, 0.f}, 0},      // big tiles over the cells they reach, across the game's squares
         {"half_offsets", {0.f, 0.f}, 0},     // offsets of half a pixel round as Tiled's painter rounds them
-        {"stacked", {0.f, 0.f}, 5},          // sixteen faint layers: 8-bit blending rounds sixteen times
-        {"colour_key", {0.f, 0.f}, 0},       // a tileset's transparent colour shows the floor through
+        // Sixteen faint layers at an opacity between two 256ths, the lower of which Tiled's painter takes:
+        // where it rounds each blend once, alpha blending rounds twice, a step apart at most each time.
+        {"stacked", {0.f, 0.f}, 2},
+        {"colour_key", {0.f, 0.f}, 0}, // a tileset's transparent colour shows the floor through
         // A flipped tile half a pixel off the grid rounds the other way along its flipped axes.
         {"flip_h_half_x", {0.f, 0.f}, 0},
         {"flip_v_half_y", {0.f, 0.f}, 0},

@@ -247,9 +247,12 @@ std::vector<TileSprite> paintedTileObject(const TileSprite& tile, sf::Vector2f o
 /// an object layer's tile objects, which Tiled's painter draws otherwise than an image layer's picture.
 void applyLook(TileLayer& record, const LayerLook& look, bool tileObjects)
 {
-    // Tiled's painter steps opacity in 256ths and scales that to 0 .. 255; the same alpha blends alike.
-    const int steps = static_cast<int>(std::lround(std::clamp(look.opacity, 0.f, 1.f) * 256.f));
-    const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(steps * 255 / 256));
+    // Tiled's painter takes opacity in whole 256ths, rounded down, and scales that to 0 .. 255, rounded down:
+    // the same alpha blends alike, but for a rounding step where it rounds the sum of the tile's share and
+    // the share of what is below once and alpha blending rounds each.
+    const int steps = static_cast<int>(std::clamp(look.opacity, 0.f, 1.f) * 256.f);
+    const int alpha = steps * 255 / 256;
+    const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(alpha));
     // Tiled's painter lands a tile half a pixel past a pixel edge on the next pixel. The rasteriser's rule
     // decides such a tie by the direction of the target's rows, which differs between the window and the
     // pictures the still layers are composed in: whole pixels leave no tie. Mirrored cells round the other

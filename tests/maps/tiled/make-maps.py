@@ -170,7 +170,7 @@ def main():
                                                   offsety=2.5)],
              [dict(tiles)])
 
-    # Many faint layers add up their rounding.
+    # Many faint layers add up their rounding; their opacity, 0.0375, lies between two 256ths (9 and 10).
     save_map("stacked", [floor()] + [tile_layer(2 + i, "Top", sparse({j: 1 + (i + j) % 7 for j in range(24)}),
                                                 opacity=0.0375) for i in range(16)],
              [dict(tiles)])
