@@ -177,13 +177,14 @@ def main():
 
     # Tile objects mirrored, stretched to other sizes than their tile's and half a pixel off the grid: Tiled's
     # painter steps through the picture in fixed point from each row's first pixel and keeps inside the tile.
+    # One is animated and shows its animation's first frame, another tile.
     save_map("stretched_objects", [
         floor(),
         object_layer(2, "Objects", [(2 | H, 1, 12, 20, 8), (3 | V, 24, 18, 8, 13), (4 | H | V, 33, 14, 12, 12),
                                     (5, 2, 30, 18, 11), (6 | H, 22, 31, 8, 8)], offsetx=0.5, offsety=0.5),
-        object_layer(3, "Top", [(7 | H | V, 10, 24, 13, 7), (1 | V, 36, 31, 10, 16)], offsetx=-2.5, offsety=1.5,
-                     opacity=0.6),
-    ], [dict(tiles)])
+        object_layer(3, "Top", [(7 | H | V, 10, 24, 13, 7), (1 | V, 36, 31, 10, 16), (6 | H, 14, 9, 11, 6)],
+                     offsetx=-2.5, offsety=1.5, opacity=0.6),
+    ], [dict(tiles, tiles=[{"id": 5, "animation": [{"tileid": 1, "duration": 100}, {"tileid": 5, "duration": 100}]}])])
 
     # A colour key: the tileset's magenta pixels (a frame and a cross in each tile) are not drawn.
     keyed = save_tileset("keyed", 2, 1)
