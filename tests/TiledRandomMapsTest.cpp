@@ -27,11 +27,11 @@ namespace fs = std::filesystem;
 namespace
 {
 
-/// The seeds make test compares: forty maps the game draws within DIFFERING_SHARE of Tiled's pixels. Some
-/// seeds outside them still differ more (flipped tile objects stretched on half pixels, tile objects of two
-/// tilesets on each other); make tiled-compare shows them.
+/// The seeds make test compares: sixty maps the game draws within DIFFERING_SHARE of Tiled's pixels. A few
+/// seeds outside them still differ more (translucent tiles on each other whose blending rounds apart, an
+/// image layer on a half pixel that Tiled draws a column wider); make tiled-compare shows them.
 constexpr int FIRST_SEED = 61;
-constexpr int LAST_SEED = 100;
+constexpr int LAST_SEED = 120;
 /// Largest difference per colour channel that still counts as the same pixel: layer opacity may round a
 /// step or two apart where several transparent layers lie on each other.
 constexpr int TOLERANCE = 2;

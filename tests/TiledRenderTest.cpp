@@ -69,8 +69,10 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         {"overlap_tilesets", {0.f, 0.f}, 0}, // wide tiles of another tileset lie under their right neighbour
         {"overlap_big", {0.f, 0.f}, 0},      // big tiles over the cells they reach, across the game's squares
         {"half_offsets", {0.f, 0.f}, 0},     // offsets of half a pixel round as Tiled's painter rounds them
-        {"stacked", {0.f, 0.f}, 5},          // sixteen faint layers: 8-bit blending rounds sixteen times
-        {"colour_key", {0.f, 0.f}, 0},       // a tileset's transparent colour shows the floor through
+        // Sixteen faint layers at an opacity between two 256ths, the lower of which Tiled's painter takes:
+        // where it rounds each blend once, alpha blending rounds twice, a step apart at most each time.
+        {"stacked", {0.f, 0.f}, 2},
+        {"colour_key", {0.f, 0.f}, 0}, // a tileset's transparent colour shows the floor through
         // A flipped tile half a pixel off the grid rounds the other way along its flipped axes.
         {"flip_h_half_x", {0.f, 0.f}, 0},
         {"flip_v_half_y", {0.f, 0.f}, 0},
@@ -78,6 +80,8 @@ TEST(TiledRender, EachMapLooksAsTiledDrawsIt)
         // Tiles larger than the grid from several tilesets overlap inside one layer, right then down.
         {"overlap_large", {0.f, 0.f}, 0},
         {"overlap_large_2", {0.f, 0.f}, 0},
+        // Tile objects mirrored and stretched to other sizes than their tile's, on half pixels.
+        {"stretched_objects", {-3.f, 0.f}, 1},
     };
     for (const Case& c : cases)
     {

@@ -208,12 +208,51 @@ void collectLayers(const std::vector<tson::Layer>& layers, const LayerLook& arou
     }
 }
 
-/// Moves the layer's sprites by its offset and gives them its opacity.
-void applyLook(TileLayer& record, const LayerLook& look)
+/// The texture rectangle that a flipped one (read backwards along an axis of negative size) reads.
+sf::IntRect unflipped(const sf::IntRect& rect)
 {
-    // Tiled's painter steps opacity in 256ths and scales that to 0 .. 255; the same alpha blends alike.
-    const int steps = static_cast<int>(std::lround(std::clamp(look.opacity, 0.f, 1.f) * 256.f));
-    const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(steps * 255 / 256));
+    return {std::min(rect.left, rect.left + rect.width), std::min(rect.top, rect.top + rect.height),
+            std::abs(rect.width), std::abs(rect.height)};
+}
+
+/// The pieces that draw a tile object moved by offset pixel for pixel where Tiled's painter puts it,
+/// stretched, mirrored and half a pixel off as it may be (see paintedTile), an animated one's frames cut
+/// alike; none when the object is drawn as its sprite.
+std::vector<TileSprite> paintedTileObject(const TileSprite& tile, sf::Vector2f offset)
+{
+    sf::FloatRect placed = tile.sprite->getGlobalBounds();
+    placed.left += offset.x;
+    placed.top += offset.y;
+    const sf::IntRect flipped = tile.sprite->getTextureRect();
+    const bool mirrorX = flipped.width < 0;
+    const bool mirrorY = flipped.height < 0;
+    const sf::Texture& texture = *tile.sprite->getTexture();
+    std::vector<TileSprite> pieces;
+    for (sf::Sprite& sprite : paintedTile(texture, unflipped(flipped), placed, mirrorX, mirrorY))
+        pieces.push_back({tile.tileIndex, std::make_shared<sf::Sprite>(sprite), {}});
+    for (const TileFrame& frame : tile.frames)
+    {
+        // The frames of a tileset share their size, so each cuts into the same pieces.
+        const std::vector<sf::Sprite> cut =
+            paintedTile(texture, unflipped(frame.textureRect), placed, mirrorX, mirrorY);
+        if (cut.size() != pieces.size())
+            return {};
+        for (std::size_t i = 0; i < cut.size(); ++i)
+            pieces[i].frames.push_back({cut[i].getTextureRect(), frame.durationMs});
+    }
+    return pieces;
+}
+
+/// Moves the layer's sprites by its offset and gives them its opacity. tileObjects: whether the sprites are
+/// an object layer's tile objects, which Tiled's painter draws otherwise than an image layer's picture.
+void applyLook(TileLayer& record, const LayerLook& look, bool tileObjects)
+{
+    // Tiled's painter takes opacity in whole 256ths, rounded down, and scales that to 0 .. 255, rounded down:
+    // the same alpha blends alike, but for a rounding step where it rounds the sum of the tile's share and
+    // the share of what is below once and alpha blending rounds each.
+    const int steps = static_cast<int>(std::clamp(look.opacity, 0.f, 1.f) * 256.f);
+    const int alpha = steps * 255 / 256;
+    const sf::Color colour(255, 255, 255, static_cast<sf::Uint8>(alpha));
     // Tiled's painter lands a tile half a pixel past a pixel edge on the next pixel. The rasteriser's rule
     // decides such a tie by the direction of the target's rows, which differs between the window and the
     // pictures the still layers are composed in: whole pixels leave no tie. Mirrored cells round the other
@@ -223,28 +262,22 @@ void applyLook(TileLayer& record, const LayerLook& look)
     record.halfPixelY = offset.y - std::floor(offset.y) == 0.5f;
     offset += sf::Vector2f(record.halfPixelX ? 0.5f : 0.f, record.halfPixelY ? 0.5f : 0.f);
     std::vector<TileSprite> tiles;
-    std::array<sf::Sprite, TileLayer::MAX_CELL_SPRITES> pieces;
     for (TileSprite& tile : record.tiles)
     {
-        tile.sprite->move(offset);
-        tile.sprite->setColor(colour);
-        // A still tile object of its picture's own size, mirrored along an axis on which it lies half a pixel
-        // off: as a cell mirrored so (TileLayer::cellSprites).
-        const sf::IntRect rect = tile.sprite->getTextureRect();
-        const auto tie = [](bool half, bool mirrored)
-        { return half && mirrored ? HalfPixelTie::PreviousCutLastTwice : HalfPixelTie::Next; };
-        const HalfPixelTie tieX = tie(record.halfPixelX, rect.width < 0);
-        const HalfPixelTie tieY = tie(record.halfPixelY, rect.height < 0);
-        if (!tile.frames.empty() || tile.sprite->getScale() != sf::Vector2f(1.f, 1.f) ||
-            (tieX == HalfPixelTie::Next && tieY == HalfPixelTie::Next))
+        std::vector<TileSprite> painted =
+            tileObjects ? paintedTileObject(tile, look.offset) : std::vector<TileSprite>{};
+        if (painted.empty())
         {
+            tile.sprite->move(offset);
+            tile.sprite->setColor(colour);
             tiles.push_back(std::move(tile));
             continue;
         }
-        const int count = splitAtHalfPixels(*tile.sprite, tieX, tieY, pieces);
-        for (int i = 0; i < count; ++i)
-            tiles.push_back(
-                {tile.tileIndex, std::make_shared<sf::Sprite>(pieces[static_cast<std::size_t>(i)]), {}});
+        for (TileSprite& piece : painted)
+        {
+            piece.sprite->setColor(colour);
+            tiles.push_back(std::move(piece));
+        }
     }
     record.tiles = std::move(tiles);
     record.cellOffset = offset;
@@ -677,7 +710,7 @@ void buildTileMap(const std::unique_ptr<tson::Map>& map, const std::filesystem::
                 (layer.getType() == tson::LayerType::ImageLayer ? "Image layer \"" : "Object layer \"") +
                     layer.getName() + "\"",
                 "layers");
-        applyLook(record, look);
+        applyLook(record, look, layer.getType() == tson::LayerType::ObjectGroup);
     }
     reportLayerOrder(layers);
 

@@ -67,7 +67,91 @@ void cutSide(sf::Sprite& sprite, float ofX, float ofY, bool low, int count)
     else
         cutTexels(sprite, false, (ofY > 0.f) == low, count);
 }
+
+/// Tiled's painter steps through a picture in 16.16 fixed point.
+constexpr double FIXED_ONE = 65536.0;
+
+/// Pixels in a row (or a column) that show texels of one line of a picture: all the same texel (step 0) or
+/// the next texel each (step 1 or -1).
+struct PaintedRun
+{
+    int first = 0;
+    int length = 0;
+    int texel = 0;
+    int step = 0;
+};
+
+/// The runs of pixels along one axis that show the texels texelStart .. texelStart + texels - 1 stretched
+/// over start .. start + size (size > 0), mirrored or not, as paintedTile describes; stepped: along a row,
+/// where the painter adds a fixed-point step per pixel instead of working each pixel out anew.
+std::vector<PaintedRun> paintedRuns(double start, double size, bool mirrored, int texelStart, int texels,
+                                    bool stepped)
+{
+    // The painter draws a mirrored picture over a rectangle of negative size from its far edge.
+    const double origin = mirrored ? start + size : start;
+    const double texelsPerPixel = static_cast<double>(texels) / (mirrored ? -size : size);
+    const double shift = texelStart - origin * texelsPerPixel - 1.0 / FIXED_ONE;
+    const auto fixedAt = [&](int pixel)
+    { return static_cast<std::int64_t>((texelsPerPixel * (pixel + 0.5) + shift) * FIXED_ONE); };
+    const int first = static_cast<int>(std::floor(start + 0.5));
+    const int end = static_cast<int>(std::floor(start + size + 0.5));
+    const std::int64_t firstFixed = fixedAt(first);
+    const std::int64_t fixedStep = static_cast<std::int64_t>(texelsPerPixel * FIXED_ONE);
+    std::vector<PaintedRun> runs;
+    for (int pixel = first; pixel < end; ++pixel)
+    {
+        const std::int64_t fixed = stepped ? firstFixed + (pixel - first) * fixedStep : fixedAt(pixel);
+        const auto whole = static_cast<int>(std::floor(static_cast<double>(fixed) / FIXED_ONE));
+        const int texel = std::clamp(whole, texelStart, texelStart + texels - 1);
+        if (!runs.empty())
+        {
+            PaintedRun& run = runs.back();
+            const int last = run.texel + run.step * (run.length - 1);
+            if (run.length == 1 && std::abs(texel - last) <= 1)
+                run.step = texel - last;
+            if (texel == last + run.step)
+            {
+                ++run.length;
+                continue;
+            }
+        }
+        runs.push_back({pixel, 1, texel, 0});
+    }
+    return runs;
+}
+
+/// The start and the signed size of the texture rectangle that shows run along one axis.
+std::pair<int, int> runTexels(const PaintedRun& run)
+{
+    if (run.step == 0)
+        return {run.texel, 1};
+    return run.step > 0 ? std::make_pair(run.texel, run.length) : std::make_pair(run.texel + 1, -run.length);
+}
 } // namespace
+
+std::vector<sf::Sprite> paintedTile(const sf::Texture& texture, const sf::IntRect& rect,
+                                    const sf::FloatRect& placed, bool mirrorX, bool mirrorY)
+{
+    std::vector<sf::Sprite> sprites;
+    if (rect.width <= 0 || rect.height <= 0 || !(placed.width > 0.f) || !(placed.height > 0.f))
+        return sprites;
+    const std::vector<PaintedRun> columns =
+        paintedRuns(placed.left, placed.width, mirrorX, rect.left, rect.width, true);
+    const std::vector<PaintedRun> rows =
+        paintedRuns(placed.top, placed.height, mirrorY, rect.top, rect.height, false);
+    for (const PaintedRun& row : rows)
+        for (const PaintedRun& column : columns)
+        {
+            const auto [left, width] = runTexels(column);
+            const auto [top, height] = runTexels(row);
+            sf::Sprite sprite(texture, {left, top, width, height});
+            sprite.setPosition(static_cast<float>(column.first), static_cast<float>(row.first));
+            sprite.setScale(static_cast<float>(column.length) / static_cast<float>(std::abs(width)),
+                            static_cast<float>(row.length) / static_cast<float>(std::abs(height)));
+            sprites.push_back(sprite);
+        }
+    return sprites;
+}
 
 sf::Sprite withoutEdges(sf::Sprite sprite, const PixelEdges& edges)
 {

@@ -6,6 +6,7 @@
 #include <SFML/Graphics/View.hpp>
 
 #include <cstdint>
+#include <vector>
 
 namespace fyr_gd
 {
@@ -49,6 +50,15 @@ sf::Sprite withoutEdges(sf::Sprite sprite, const PixelEdges& edges);
 
 /// The texture rectangle placedTile reads rect with for gid: how an animated tile's frame is shown.
 sf::IntRect placedTileRect(const sf::IntRect& rect, std::uint32_t gid, bool diagonalAllowed);
+
+/// The sprites that draw rect of texture stretched over the world rectangle placed, mirrored along x and y as
+/// mirrorX and mirrorY say, pixel for pixel as Tiled's painter draws a tile object: it fills the pixels whose
+/// centres lie inside placed (a centre on its left or top edge counts) and shows in each the texel a 65536th
+/// of a texel before the point under the pixel's centre, kept inside rect. Along a row it steps from texel to
+/// texel in 16.16 fixed point from the row's first pixel, so a stretched tile's texels may change a pixel
+/// away from where the exact scale puts them. One sprite per run of pixels along each axis.
+std::vector<sf::Sprite> paintedTile(const sf::Texture& texture, const sf::IntRect& rect,
+                                    const sf::FloatRect& placed, bool mirrorX, bool mirrorY);
 
 /// The world rectangle a view shows, also when it is rotated.
 sf::FloatRect worldRectOf(const sf::View& view);

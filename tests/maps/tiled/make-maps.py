@@ -55,6 +55,17 @@ def group(layer_id, name, layers, **extra):
     return layer
 
 
+def object_layer(layer_id, name, objects, **extra):
+    """Tile objects, each (gid, x, y, width, height) with its bottom-left corner at x, y as Tiled keeps it."""
+    layer = {"id": layer_id, "name": name, "type": "objectgroup", "draworder": "index", "x": 0, "y": 0,
+             "visible": True, "opacity": 1,
+             "objects": [{"id": layer_id * 10 + i, "name": "", "type": "", "gid": gid, "x": x, "y": y,
+                          "width": w, "height": h, "rotation": 0, "visible": True}
+                         for i, (gid, x, y, w, h) in enumerate(objects)]}
+    layer.update(extra)
+    return layer
+
+
 def floor(layer_id=1):
     """An opaque floor of tile 8 under everything, so what is drawn over it blends with known colours."""
     return tile_layer(layer_id, "Floor", [8] * (WIDTH * HEIGHT))
@@ -159,10 +170,21 @@ def main():
                                                   offsety=2.5)],
              [dict(tiles)])
 
-    # Many faint layers add up their rounding.
+    # Many faint layers add up their rounding; their opacity, 0.0375, lies between two 256ths (9 and 10).
     save_map("stacked", [floor()] + [tile_layer(2 + i, "Top", sparse({j: 1 + (i + j) % 7 for j in range(24)}),
                                                 opacity=0.0375) for i in range(16)],
              [dict(tiles)])
+
+    # Tile objects mirrored, stretched to other sizes than their tile's and half a pixel off the grid: Tiled's
+    # painter steps through the picture in fixed point from each row's first pixel and keeps inside the tile.
+    # One is animated and shows its animation's first frame, another tile.
+    save_map("stretched_objects", [
+        floor(),
+        object_layer(2, "Objects", [(2 | H, 1, 12, 20, 8), (3 | V, 24, 18, 8, 13), (4 | H | V, 33, 14, 12, 12),
+                                    (5, 2, 30, 18, 11), (6 | H, 22, 31, 8, 8)], offsetx=0.5, offsety=0.5),
+        object_layer(3, "Top", [(7 | H | V, 10, 24, 13, 7), (1 | V, 36, 31, 10, 16), (6 | H, 14, 9, 11, 6)],
+                     offsetx=-2.5, offsety=1.5, opacity=0.6),
+    ], [dict(tiles, tiles=[{"id": 5, "animation": [{"tileid": 1, "duration": 100}, {"tileid": 5, "duration": 100}]}])])
 
     # A colour key: the tileset's magenta pixels (a frame and a cross in each tile) are not drawn.
     keyed = save_tileset("keyed", 2, 1)
