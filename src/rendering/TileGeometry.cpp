@@ -79,6 +79,8 @@ struct PaintedRun
     int length = 0;
     int texel = 0;
     int step = 0;
+    /// Texels the run shows, when not one a pixel (0).
+    int texels = 0;
 };
 
 /// The runs of pixels along one axis that show the texels texelStart .. texelStart + texels - 1 stretched
@@ -120,12 +122,44 @@ std::vector<PaintedRun> paintedRuns(double start, double size, bool mirrored, in
     return runs;
 }
 
+/// The runs as one: the pixels of all of them showing the texels texelStart .. texelStart + texels - 1
+/// stretched evenly over them (mirrored or not), when that is what the runs show pixel for pixel and the
+/// graphics card, sampling the texel under each pixel's centre, cannot take a neighbour on a tie. A tile
+/// stretched to twice its size is then one sprite, not one a texel.
+std::vector<PaintedRun> asOneRun(const std::vector<PaintedRun>& runs, bool mirrored, int texelStart,
+                                 int texels)
+{
+    if (runs.size() <= 1)
+        return runs;
+    const int first = runs.front().first;
+    const int pixels = runs.back().first + runs.back().length - first;
+    // Ties lie on whole texels; a centre this close to one may be sampled either way.
+    constexpr double TIE = 1e-3;
+    for (const PaintedRun& run : runs)
+        for (int i = 0; i < run.length; ++i)
+        {
+            const double texelsIn = (run.first + i - first + 0.5) * texels / pixels;
+            if (std::abs(texelsIn - std::round(texelsIn)) < TIE)
+                return runs;
+            const int along = static_cast<int>(texelsIn);
+            const int texel = mirrored ? texelStart + texels - 1 - along : texelStart + along;
+            if (texel != run.texel + run.step * i)
+                return runs;
+        }
+    // Read backwards when mirrored, as runTexels reads a run of step -1.
+    if (mirrored)
+        return {{first, pixels, texelStart + texels - 1, -1, texels}};
+    return {{first, pixels, texelStart, 1, texels}};
+}
+
 /// The start and the signed size of the texture rectangle that shows run along one axis.
 std::pair<int, int> runTexels(const PaintedRun& run)
 {
     if (run.step == 0)
         return {run.texel, 1};
-    return run.step > 0 ? std::make_pair(run.texel, run.length) : std::make_pair(run.texel + 1, -run.length);
+    // A run stretched evenly over its pixels (asOneRun) reads its texels, not one a pixel.
+    const int texels = run.texels > 0 ? run.texels : run.length;
+    return run.step > 0 ? std::make_pair(run.texel, texels) : std::make_pair(run.texel + 1, -texels);
 }
 } // namespace
 
@@ -136,9 +170,11 @@ std::vector<sf::Sprite> paintedTile(const sf::Texture& texture, const sf::IntRec
     if (rect.width <= 0 || rect.height <= 0 || !(placed.width > 0.f) || !(placed.height > 0.f))
         return sprites;
     const std::vector<PaintedRun> columns =
-        paintedRuns(placed.left, placed.width, mirrorX, rect.left, rect.width, true);
+        asOneRun(paintedRuns(placed.left, placed.width, mirrorX, rect.left, rect.width, true), mirrorX,
+                 rect.left, rect.width);
     const std::vector<PaintedRun> rows =
-        paintedRuns(placed.top, placed.height, mirrorY, rect.top, rect.height, false);
+        asOneRun(paintedRuns(placed.top, placed.height, mirrorY, rect.top, rect.height, false), mirrorY,
+                 rect.top, rect.height);
     for (const PaintedRun& row : rows)
         for (const PaintedRun& column : columns)
         {
