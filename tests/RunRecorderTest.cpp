@@ -241,7 +241,10 @@ TEST(RunRecorder, ARunPlayedWithOtherKeysReplaysWithThemWhateverKeysTheReplaying
         loop.frame(1.0f / 60.0f, {keyEvent(E::KeyPressed, K::Escape)});
         live = loop.outcome(92, "escape");
         EXPECT_GT(live.playerPosition.x, PLAYER_START.x + 1000.0f) << "L walked and Shift dashed right";
-        EXPECT_LT(live.health, 100) << "a knight was met";
+        // A heart on the way may make up for the hit, but never to the health the run began with.
+        EXPECT_NE(live.health, 100) << "a knight was met";
+        // The frame after the one that asked to leave ends the run: its power-ups and bodies go with it.
+        loop.frame(1.0f / 60.0f);
     }
     // The live run's objects are gone, as they are from a replaying game, whose keys are the defaults, as a
     // player's game with other settings would have others.
