@@ -109,7 +109,7 @@ void PhysicsManager::update(float deltaTime)
     {
         // A frame of several steps must play like as many frames of one step: a contact in the first step
         // must not leave the player or a knight slowed or stopped for the rest of the frame.
-        m_stillGrid.follow(m_stillBodies, movingPositions());
+        m_stillGrid.follow(m_stillBodies, m_bodies);
         for (RigidBodyComponent* component : m_bodies)
             component->holdDrive();
         m_stepTime += static_cast<double>(stepTime);
@@ -140,15 +140,6 @@ void PhysicsManager::update(float deltaTime)
         for (RigidBodyComponent* component : m_stillBodies)
             if (component != nullptr)
                 component->queueDebugShapes();
-}
-
-std::vector<b2Vec2> PhysicsManager::movingPositions() const
-{
-    std::vector<b2Vec2> positions;
-    for (const RigidBodyComponent* component : m_bodies)
-        if (const b2Body* body = component->getB2Body(); body != nullptr && body->GetType() != b2_staticBody)
-            positions.push_back(body->GetPosition());
-    return positions;
 }
 
 std::size_t PhysicsManager::getParkedBodyCount() const

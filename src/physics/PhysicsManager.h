@@ -107,8 +107,6 @@ private:
     using ColliderPair = std::pair<std::uintptr_t, std::uintptr_t>;
 
     void forgetBody(RigidBodyComponent& component);
-    /// Where the bodies that can move are now, for the still bodies' grid.
-    std::vector<b2Vec2> movingPositions() const;
     void removeListeners();
     /// The two colliders of contact, or zeros if a fixture has none.
     static ColliderPair collidersOf(b2Contact* contact);

@@ -50,12 +50,15 @@ void StillBodyGrid::file(const std::vector<RigidBodyComponent*>& stillBodies)
 }
 
 std::vector<StillBodyGrid::SectorKey>
-StillBodyGrid::sectorsAround(const std::vector<b2Vec2>& movingPositions) const
+StillBodyGrid::sectorsAround(const std::vector<RigidBodyComponent*>& bodies)
 {
     std::vector<SectorKey> sectors;
-    sectors.reserve(movingPositions.size() * 9);
-    for (const b2Vec2& position : movingPositions)
+    for (const RigidBodyComponent* component : bodies)
     {
+        const b2Body* body = component->getB2Body();
+        if (body == nullptr || body->GetType() == b2_staticBody)
+            continue;
+        const b2Vec2 position = body->GetPosition();
         const int x = sectorOf(position.x);
         const int y = sectorOf(position.y);
         for (int dx = -1; dx <= 1; ++dx)
@@ -80,14 +83,14 @@ void StillBodyGrid::cover(SectorKey sector, int change, std::vector<std::size_t>
 }
 
 void StillBodyGrid::follow(const std::vector<RigidBodyComponent*>& stillBodies,
-                           const std::vector<b2Vec2>& movingPositions)
+                           const std::vector<RigidBodyComponent*>& bodies)
 {
     const bool isFirst = !m_isFiled;
     if (isFirst)
         file(stillBodies);
     if (m_isWhole)
         return;
-    std::vector<SectorKey> inWorld = sectorsAround(movingPositions);
+    std::vector<SectorKey> inWorld = sectorsAround(bodies);
     if (!isFirst && inWorld == m_inWorld)
         return;
 

@@ -29,11 +29,12 @@ public:
     static constexpr std::size_t WHOLE_LEVEL_BODIES = 2048;
 
     /// Before a world step: files the still bodies under the sectors their boxes cover (on the first call
-    /// after clear()), then brings into the world the bodies of the sectors within one of a moving body's
-    /// and parks the others. Does nothing on a level of at most WHOLE_LEVEL_BODIES still bodies. A null
-    /// entry is a body that has left the run; the list must keep its order and length between calls.
+    /// after clear()), then brings into the world the bodies of the sectors within one of the sector of a
+    /// body of bodies that can move, and parks the others. Does nothing more on a level of at most
+    /// WHOLE_LEVEL_BODIES still bodies. A null entry of stillBodies is a body that has left the run; the
+    /// list must keep its order and length between calls.
     void follow(const std::vector<RigidBodyComponent*>& stillBodies,
-                const std::vector<b2Vec2>& movingPositions);
+                const std::vector<RigidBodyComponent*>& bodies);
 
     /// Forgets the sectors, for the next run; parked bodies stay parked until their components go.
     void clear();
@@ -45,7 +46,8 @@ private:
     static SectorKey keyOf(int x, int y);
     static int sectorOf(float meters);
     void file(const std::vector<RigidBodyComponent*>& stillBodies);
-    std::vector<SectorKey> sectorsAround(const std::vector<b2Vec2>& movingPositions) const;
+    /// The sectors within one of the sector of each body that can move, sorted.
+    static std::vector<SectorKey> sectorsAround(const std::vector<RigidBodyComponent*>& bodies);
     void cover(SectorKey sector, int change, std::vector<std::size_t>& touched);
 
     bool m_isFiled = false;
